@@ -1,0 +1,469 @@
+#include "FrmMain.h"
+
+#include "FrmHelp.h"
+#include "FrmMessages.h"
+#include "MainMenu.h"
+#include "SensorPage.h"
+#include "shell/core/MenuKeys.h"
+#include "shell/core/StartupSettings.h"
+#include "shell/core/ValueLists.h"
+#include "shell/core/Twips.h"
+#include "shell/maintab/MainTabLayout.h"
+
+#include "language/LanguageLoading.h"
+#include "language/LanguageTexts.h"
+#include "link/Clock.h"
+#include "link/DataFolder.h"
+#include "link/DebugLog.h"
+#include "link/Link.h"
+#include "link/NumberRules.h"
+#include "link/Settings.h"
+#include "link/ValueFormat.h"
+#include "pagoline/core/Pagoline.h"
+#include "pagoline/core/PropertyBag.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace dunmere {
+
+namespace {
+
+constexpr int WidthTwips = 10785;
+constexpr int HeightTwips = 8160;
+constexpr int TaskIntervalMs = 200;
+constexpr int TabMargin = 6;
+
+QByteArray storedMainTab()
+{
+    QFile file(QStringLiteral(":/dunmere/MainTab.bag"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+FrmMain::FrmMain(Link& link, LanguageTexts& texts, QWidget* parent)
+    : QMainWindow(parent), link_(link), texts_(texts), guard_(link)
+{
+    setObjectName(QStringLiteral("FrmMain"));
+    taskTimer_.setObjectName(QStringLiteral("TaskTimer"));
+    taskTimer_.setInterval(TaskIntervalMs);
+    connect(&taskTimer_, &ClockTimer::timeout, this, &FrmMain::onTaskTimer);
+
+    messages_ = new FrmMessages(link_.state(), texts_, this);
+    link_.setMessages(messages_);
+    link_.setTexts(&texts_);
+
+    menu_ = new MainMenu(menuBar(), texts_);
+    connect(menu_, &MainMenu::clicked, this, &FrmMain::onMenuClicked);
+
+    buildMainTab();
+    connectSensorPage();
+    connect(&texts_, &LanguageTexts::textsLoaded, this, &FrmMain::applyTexts);
+    connect(&link_, &Link::connectionLost, this, [this](const QString& statusText) {
+        sensorPage_->lblConnectedVia()->setText(statusText);
+    });
+}
+
+FrmMain::~FrmMain()
+{
+    link_.setMessages(nullptr);
+    if (texts_.parent() == nullptr)
+        disconnect(&texts_, nullptr, this, nullptr);
+}
+
+FrmHelp* FrmMain::helpWindow() const { return help_; }
+
+// ---- layout
+
+void FrmMain::buildMainTab()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("FrmMainClient"));
+    setCentralWidget(central);
+    mainTab_ = new Pagoline(central);
+    mainTab_->setObjectName(QStringLiteral("MainTab"));
+
+    // The page containers are the host controls the saved form recorded per tab.
+    sensorPage_ = new SensorPage(mainTab_);
+    pageContainers_[0] = sensorPage_;
+    for (int page = 1; page < maintab::PageCount; ++page) {
+        auto* container = new QWidget(mainTab_);
+        container->setObjectName(QString::fromLatin1(maintab::PageContainerNames[page]));
+        pageContainers_[page] = container;
+    }
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(TabMargin, TabMargin, TabMargin, TabMargin);
+    layout->addWidget(mainTab_);
+    resize(Twips(WidthTwips), Twips(HeightTwips));
+    QMainWindow::layout()->activate();
+    layout->activate();
+    placePageContainers();
+    if (!mainTab_->ReadProperties(PropertyBag::fromBytes(storedMainTab())))
+        DebugLog(QStringLiteral("MainTab properties could not be read"), 10);
+    connect(mainTab_, &Pagoline::Click, this, [this](short previousTab) { onMainTabClick(previousTab); });
+}
+
+void FrmMain::placePageContainers()
+{
+    // Below two rows of tabs, so the pages fit whether or not the Advanced tab is on show.
+    const int top = 2 * maintab::TabHeightPixels + 6;
+    const QRect page(4, top, mainTab_->width() - 8, mainTab_->height() - top - 4);
+    for (QWidget* container : pageContainers_)
+        container->setGeometry(page);
+}
+
+// ---- start-up
+
+void FrmMain::load()
+{
+    DebugLog(QStringLiteral("Main form loading"), 15);
+    const QSize size(Twips(WidthTwips), Twips(HeightTwips));
+    resize(size);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
+
+    mainTab_->setTab(0);
+    mainTab_->setTabEnabled(1, false);
+    mainTab_->setTabEnabled(2, false);
+    mainTab_->setTabVisible(3, false);
+    mainTab_->setTabsPerRow(maintab::TabsPerRow);
+
+    if (!settingsFilePresent())
+        return;
+
+    editionType_ = ReadEditionType(configPath_);
+    if (!link_.state().ProgramClosing)
+        LoadLanguageSettings(texts_);
+    searchProbeMs_ = ReadSearchSpeed(configPath_);
+    applyEditionLayout();
+
+    setVisible(!link_.state().ProgramClosing);
+    FillColourTable();
+    QCoreApplication::processEvents();
+    SetDecimalComma(ProbeDecimalComma());
+
+    openLastTransport();
+    Clock::current().sleep(100);
+    InitTasks();
+    loaded_ = true;
+    exitIfClosing();
+}
+
+bool FrmMain::settingsFilePresent()
+{
+    QDir().mkpath(DataFolder());
+    configPath_ = ConfigFilePath();
+    if (QFileInfo::exists(configPath_))
+        return true;
+    // The language texts live in the missing file, so this one message cannot be translated.
+    DebugLog(QStringLiteral("Settings file missing: ") + configPath_, 10);
+    if (!link_.state().ProgramClosing)
+        messages_->show(QStringLiteral("The settings file %1 is missing; Dunmere cannot start without it.")
+                            .arg(QDir::toNativeSeparators(configPath_)),
+                        MessageButtons::Ok);
+    ExitApp();
+    return false;
+}
+
+void FrmMain::applyEditionLayout()
+{
+    const bool brix = editionType_ == 1;
+    setWindowTitle(MainWindowCaption(brix));
+}
+
+// ---- InitTasks and the task timer
+
+void FrmMain::InitTasks()
+{
+    ExchangeGuard::Scope busy(guard_);
+    requests_.clearForInitTasks();
+    sensorPage_->CmdSearch()->setEnabled(false);
+    mainTab_->setEnabled(false);
+    if (!link_.state().ProgramClosing)
+        runSensorSearch();
+    mainTab_->setEnabled(true);
+    sensorPage_->CmdSearch()->setEnabled(true);
+    if (noSensorFound()) {
+        sensorPage_->CmdSearch()->setEnabled(transportActive());
+        taskTimer_.stop();
+    } else {
+        taskTimer_.start();
+    }
+}
+
+bool FrmMain::transportActive() const { return link_.state().ComPortOpen || link_.state().IPMode; }
+
+void FrmMain::onTaskTimer()
+{
+    if (exited_)
+        return;
+    DebugLog(QStringLiteral("Running Task Timer"), 15);
+    taskTimer_.stop();
+    {
+        ExchangeGuard::Scope busy(guard_);
+        if (transportActive()) {
+            switch (mainTab_->Tab()) {
+            case 0: sensorPageTick(); break;
+            case 1: configurationPageTick(); break;
+            default: diagnosticsPageTick(); break;
+            }
+        }
+        QCoreApplication::processEvents();
+        Clock::current().sleep(10);
+
+        // The calibration, adapter set-up and data windows come with their own parts of the
+        // program; their buttons stay disabled until then, so a request that reached here
+        // anyway is dropped rather than left to fire later.
+        requests_.CalibrationWindowRequest = false;
+        if (requests_.EthernetSetupRequest) {
+            requests_.EthernetSetupRequest = false;
+            mainTab_->setEnabled(true);
+        }
+        if (requests_.TrendRequest) {
+            requests_.TrendRequest = false;
+            sensorPage_->CmdTrend()->show();
+        } else if (link_.state().ProgramClosing && !link_.exchangeInProgress()) {
+            DebugLog(QStringLiteral("Run ExitApp"), 15);
+        } else if (transportActive()) {
+            restartTimerUnlessNoSensor();
+        } else if (!noSensorFound()) {
+            // The transport went away under known sensors: look again (this also stops the
+            // timer when nothing answers any more).
+            InitTasks();
+        }
+        if (!link_.state().ProgramClosing)
+            serveTransportRequests();
+        DebugLog(QStringLiteral("Task timer complete"), 15);
+    }
+    exitIfClosing();
+}
+
+void FrmMain::restartTimerUnlessNoSensor()
+{
+    if (!noSensorFound())
+        taskTimer_.start();
+}
+
+void FrmMain::serveTransportRequests()
+{
+    if (requests_.ComPortRequest != 0) {
+        switchToComPort(requests_.ComPortRequest);
+        requests_.ReinitRequest = true;
+        requests_.ComPortRequest = 0;
+        menu_->setItemEnabled(QStringLiteral("mnuCommunications"), true);
+    }
+    if (requests_.AdapterRequest != 0) {
+        switchToAdapter(requests_.AdapterRequest, true);
+        requests_.ReinitRequest = true;
+        requests_.AdapterRequest = 0;
+        menu_->setItemEnabled(QStringLiteral("mnuCommunications"), true);
+    }
+    if (requests_.ReinitRequest) {
+        InitTasks();
+        requests_.ReinitRequest = false;
+    }
+}
+
+void FrmMain::configurationPageTick() {}
+
+void FrmMain::diagnosticsPageTick() {}
+
+// ---- closing
+
+void FrmMain::closeEvent(QCloseEvent* event)
+{
+    if (exited_) {
+        event->accept();
+        return;
+    }
+    // The window stays until ExitApp has unloaded everything.
+    event->ignore();
+    if (!(noSensorFound() && !guard_.busy())) {
+        link_.blockForClosing();
+        // A tick or a search is waiting inside an exchange: every wait now ends at once and
+        // that work runs ExitApp when it returns. Unloading here would pull the windows away
+        // from under it.
+        if (guard_.busy())
+            return;
+        DebugLog(QStringLiteral("Main form unloading"), 15);
+    }
+    ExitApp();
+}
+
+void FrmMain::exitIfClosing()
+{
+    if (link_.state().ProgramClosing && !guard_.busy() && !exited_ && !link_.exchangeInProgress())
+        ExitApp();
+}
+
+void FrmMain::ExitApp()
+{
+    if (exited_)
+        return;
+    exited_ = true;
+    DebugLog(QStringLiteral("ExitApp running"), 15);
+    taskTimer_.stop();
+    link_.blockForClosing();
+    if (help_)
+        help_->close();
+    messages_->hide();
+    hide();
+    emit exitApp();
+}
+
+// ---- menus
+
+void FrmMain::BuildMenu()
+{
+    MenuContents contents;
+    contents.languageNames = LanguageNames();
+    contents.portAvailable = availablePorts();
+    contents.adapterKeys = adapterKeys();
+    reindexCurrentAdapter(contents.adapterKeys);
+    menu_->build(contents, menuTicks());
+    // Adapters are managed in windows that come with the adapter part of the program.
+    for (const char* key : {"mnuAddTCPIP", "mnuSearchEA", "mnuEditEA"})
+        menu_->setItemEnabled(QString::fromLatin1(key), false);
+}
+
+void FrmMain::RefreshMenuTicks() { menu_->refreshTicks(menuTicks()); }
+
+void FrmMain::onMenuClicked(const QString& key)
+{
+    const MenuCommand command = ParseMenuKey(key);
+    switch (command.kind) {
+    case MenuCommand::Kind::Language:
+        chooseLanguage(command.number);
+        break;
+    case MenuCommand::Kind::ComPort:
+        if (requests_.AdapterRequest != 0)
+            break;
+        requests_.ComPortRequest = command.number;
+        menu_->setItemEnabled(QStringLiteral("mnuCommunications"), false);
+        if (!taskTimer_.isActive())
+            taskTimer_.start();
+        break;
+    case MenuCommand::Kind::Adapter:
+        DebugLog(key, 20);
+        if (requests_.ComPortRequest != 0)
+            break;
+        requests_.AdapterRequest = command.number;
+        menu_->setItemEnabled(QStringLiteral("mnuCommunications"), false);
+        if (!taskTimer_.isActive())
+            taskTimer_.start();
+        break;
+    case MenuCommand::Kind::Help:
+        showHelp();
+        break;
+    case MenuCommand::Kind::SearchSpeed:
+        chooseSearchSpeed(command.number);
+        break;
+    case MenuCommand::Kind::SearchAdapters:
+    case MenuCommand::Kind::EditAdapters:
+    case MenuCommand::Kind::AddAdapter:
+    case MenuCommand::Kind::None:
+        break;
+    }
+}
+
+void FrmMain::chooseLanguage(int language)
+{
+    if (!SetLanguage(language, texts_)) {
+        // A language item exists for every number up to NumLangs, so this means the file
+        // changed under the program: show the menu as the file now says.
+        BuildMenu();
+    }
+}
+
+void FrmMain::showHelp()
+{
+    const QString path = HelpFilePath(texts_.language(), texts_.text(QStringLiteral("Lang")));
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        messages_->show(texts_.text(QStringLiteral("LangHelp")) + QLatin1Char(' ') + texts_.text(QStringLiteral("LangInvalid")),
+                        MessageButtons::Ok);
+        return;
+    }
+    if (help_)
+        return;
+    help_ = new FrmHelp(path, texts_.text(QStringLiteral("LangHelp")), this);
+    help_->load(link_.state().ProgramClosing);
+}
+
+void FrmMain::chooseSearchSpeed(int probeMs)
+{
+    searchProbeMs_ = probeMs;
+    RefreshMenuTicks();
+    WriteSetting(QStringLiteral("Settings"), QStringLiteral("SearchSpeed"), QString::number(probeMs), configPath_);
+}
+
+void FrmMain::onMainTabClick(int previousTab)
+{
+    const int tab = mainTab_->Tab();
+    for (const char* key : {"mnuCommunications", "mnuLanguage", "mnuSearchSpeed"})
+        menu_->setItemEnabled(QString::fromLatin1(key), tab == 0);
+    Q_UNUSED(previousTab);
+}
+
+// ---- texts
+
+void FrmMain::applyTexts()
+{
+    BuildMenu();
+    static const char* const tabKeys[] = {"LangSensor", "LangConfiguration", "LangDiagnostics", "LangAdvancedConfig"};
+    for (int tab = 0; tab < maintab::PageCount; ++tab)
+        mainTab_->setTabCaption(short(tab), texts_.text(QString::fromLatin1(tabKeys[tab])));
+    applyMainTexts();
+    // The refill of the page on show reads the sensor, so it waits for the next tick.
+    const int tab = mainTab_->Tab();
+    if (tab == 1 && !noSensorFound()) {
+        requests_.FillConfigRequest = true;
+    } else if (tab == 2 || tab == 3) {
+        requests_.FullRefreshRequest = true;
+        requests_.DiagnosticsTick = 5;
+    }
+}
+
+void FrmMain::applyMainTexts()
+{
+    auto t = [this](const char* key) { return texts_.text(QString::fromLatin1(key)); };
+    sensorPage_->CmdSearch()->setText(t("LangSearch"));
+    // A doubled ampersand shows as one.
+    sensorPage_->CmdTrend()->setText(t("LangTrend") + QLatin1Char(' ') + t("LangGraph") + QStringLiteral(" && ") + t("LangLogging"));
+    for (int r = 0; r < SensorPage::RowCount; ++r)
+        sensorPage_->row(r).CmdAddrOK->setText(t("LangUpdate"));
+    showConnectedVia();
+    sensorPage_->fillAddressLists();
+    reselectRowAddresses();
+    refillValueLists();
+}
+
+void FrmMain::refillValueLists()
+{
+    const QStringList items = ValueListItems(texts_, secondChannel(), brixAvailable());
+    const std::pair<QComboBox*, const char*> lists[] = {{sensorPage_->ListValue(), "ListValue"},
+                                                         {sensorPage_->ListTemp(), "ListTemp"}};
+    for (const auto& [list, key] : lists) {
+        list->clear();
+        list->addItems(items);
+        list->setCurrentIndex(RestoredListIndex(ReadSetting(QStringLiteral("Settings"), QString::fromLatin1(key), configPath_),
+                                                int(items.size())));
+    }
+}
+
+void FrmMain::onValueListChosen(const QString& key, int index)
+{
+    if (index >= 0)
+        WriteSetting(QStringLiteral("Settings"), key, QString::number(index), configPath_);
+}
+
+}  // namespace dunmere
