@@ -100,12 +100,12 @@ bool Link::sendFrame(int address, bool binary, const QByteArray& frame)
         sent = binary ? transport_->sendBinaryFrame(frame) : transport_->sendTextFrame(frame);
     }
     replyNotBeforeMs_ = sent ? transport_->replyNotBeforeMs() : 0;
-    if (sent)
+    if (sent) {
         owed_.sent(address, frame, state_.SendTime);
-    if (sent)
         emit traffic(true, frame);
-    else
+    } else {
         handleTransportFailure(true);
+    }
     state_.SendBusy = false;
     return sent;
 }
