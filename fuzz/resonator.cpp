@@ -11,10 +11,8 @@
 // The whole rest is also decoded directly as a sweep and as a values block.
 
 #include "FuzzInput.h"
-#include "ScriptedTransport.h"
-#include "VirtualClockFixture.h"
+#include "ScriptedLink.h"
 #include "datalog/Resonator.h"
-#include "link/Link.h"
 #include "link/NumberRules.h"
 
 #include <cmath>
@@ -67,25 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     checkValues(DecodeResonatorValues(QString::fromLatin1(rest)));
 
-    const QList<QByteArray> replies = rest.split('\n');
-    qsizetype next = 0;
-    test::VirtualClockScope time;
-    test::ScriptedTransport transport;
-    Link link;
-    link.setTransport(&transport);
-    transport.setResponder([&](const QByteArray&) {
-        return frame::encodeReply(3, 2, replies.at(qMin(next++, replies.size() - 1)));
-    });
+    fuzz::ScriptedLink s;
+    s.answerInTurn(rest.split('\n'), [](const QByteArray& reply) { return frame::encodeReply(3, 2, reply); });
     ResonatorReading reading;
-    ReadResonator(link, 3, reading);
+    ReadResonator(s.link, 3, reading);
     if (reading.sweepRead)
         checkPoints(reading.points);
     checkValues(reading.values);
-    for (const QByteArray& sent : transport.sent) {
-        frame::FrameReceiver command(frame::FrameReceiver::Mode::Binary);
-        for (const char b : sent)
-            command.feed(b);
-        const QByteArray text = command.payload();
+    for (const QByteArray& text : s.sentTexts()) {
         if (!text.startsWith("P\x0A") && !text.startsWith("P\x0B") && text != "R75")
             std::abort();
     }
