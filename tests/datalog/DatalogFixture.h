@@ -3,6 +3,7 @@
 // each command answered from a table per address (no entry: silence), texts that read as
 // their key without "Lang", and a message window that records what it was asked.
 
+#include "CommandFrames.h"
 #include "RecordingMessages.h"
 #include "ScriptedTransport.h"
 #include "TestTexts.h"
@@ -19,11 +20,7 @@ struct DatalogFixture {
     DatalogFixture()
     {
         transport.setResponder([this](const QByteArray& frame) {
-            frame::FrameReceiver rx(frame::FrameReceiver::Mode::Text);
-            for (char b : frame)
-                rx.feed(b);
-            const int address = quint8(frame.at(frame.indexOf(frame::STX) + 1)) - 64;
-            const QByteArray command = rx.payload();
+            const auto [address, command] = HearCommand(frame);
             received << QPair<int, QByteArray>(address, command);
             const auto& table = replies[address];
             if (!table.contains(command))
