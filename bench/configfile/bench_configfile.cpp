@@ -2,8 +2,8 @@
 // bus at 9600 baud, in real time: each printed beside the time its frames take on the wire
 // (10 bit times a byte, the serial preamble and pad included, no sensor turnaround) plus the
 // documented fixed waits (200 ms after every restore write), as a ratio. It prints; it never
-// judges. The simulated line hands each reply over at the next whole millisecond of a
-// millisecond timer, about 1 ms after its wire time: roughly 0.04 of the save's ratio is that.
+// judges. The simulated line hands its bytes over at the whole millisecond they complete in,
+// half a millisecond after their wire time on average: about 0.02 of the save's ratio.
 
 #include "configfile/ConfigurationTransfer.h"
 #include "language/LanguageSectionTexts.h"
