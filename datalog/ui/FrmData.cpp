@@ -47,6 +47,19 @@ W* named(W* widget, const QString& name)
     return widget;
 }
 
+// A name without an extension is a text file.
+QString logFileName(QString path)
+{
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty() && !path.endsWith(u'/'))
+        path += QStringLiteral(".txt");
+    return path;
+}
+
+bool flushFailed(DataLog::FlushOutcome outcome)
+{
+    return outcome == DataLog::FlushOutcome::Failed || outcome == DataLog::FlushOutcome::FailedAgain;
+}
+
 const QString LogFilter = QStringLiteral("(*.txt)|*.txt");
 const QString CsvFilter = QStringLiteral("(*.csv)|*.csv");
 
@@ -379,7 +392,7 @@ void FrmData::ExitDataForm()
 {
     // After finishLog() only a program that is closing still finds lines here, and nobody
     // can be asked any more.
-    if (log_.active() && log_.CloseLogFile() != DataLog::FlushOutcome::Written)
+    if (log_.active() && flushFailed(log_.CloseLogFile()))
         DebugLog(QStringLiteral("Log lines not written at exit: ") + log_.path(), 10);
     trendTimer_.stop();
     drawTimer_.stop();
@@ -559,6 +572,11 @@ QString FrmData::documentsFolder() const
     return folder;
 }
 
+QString FrmData::chooseFile(const QString& proposedName, const QString& filter)
+{
+    return ctx_.dialogs ? ctx_.dialogs->saveFile(documentsFolder(), proposedName, filter) : QString();
+}
+
 void FrmData::onCmdLog()
 {
     if (log_.active())
@@ -581,10 +599,8 @@ void FrmData::setLoggingControlsEnabled(bool enabled)
 
 void FrmData::OpenLogFile()
 {
-    QString path = ctx_.dialogs ? ctx_.dialogs->saveFile(documentsFolder(), QStringLiteral("Dunmere-Log"), LogFilter) : QString();
+    const QString path = logFileName(chooseFile(QStringLiteral("Dunmere-Log"), LogFilter));
     if (!path.isEmpty()) {
-        if (QFileInfo(path).suffix().isEmpty() && !path.endsWith(u'/'))
-            path += QStringLiteral(".txt");
         log_.setPath(path);
         syncTicked();
         LogHeaderSetup setup;
@@ -607,12 +623,14 @@ void FrmData::OpenLogFile()
         trendTimer_.start(0);
 }
 
-QString FrmData::fileErrorText() const { return t("LangFile") + QLatin1Char(' ') + t("LangError") + QStringLiteral(" - ") + t("LangLogging"); }
+QString FrmData::fileErrorText() const
+{
+    return t("LangFile") + QLatin1Char(' ') + t("LangError") + QStringLiteral(" - ") + t("LangLogging");
+}
 
 void FrmData::CloseLogFile()
 {
-    const DataLog::FlushOutcome outcome = log_.CloseLogFile();
-    if (outcome == DataLog::FlushOutcome::Failed || outcome == DataLog::FlushOutcome::FailedAgain) {
+    if (flushFailed(log_.CloseLogFile())) {
         // The lines stay collected and logging goes on: Stop again once the file can be written.
         LblLog->setText(t("LangFile") + QLatin1Char(' ') + t("LangError"));
         ctx_.messages.show(fileErrorText(), MessageButtons::Ok);
@@ -652,28 +670,24 @@ bool FrmData::finishLog()
 
 bool FrmData::settlePendingLines()
 {
-    const auto failed = [](DataLog::FlushOutcome o) {
-        return o == DataLog::FlushOutcome::Failed || o == DataLog::FlushOutcome::FailedAgain;
-    };
-    while (failed(log_.CloseLogFile())) {
+    while (flushFailed(log_.CloseLogFile())) {
         // The user sees what the questions are about.
         LblLog->setText(fileErrorText());
         if (!ctx_.link.state().ProgramClosing)
             show();
-        const QString where = QDir::toNativeSeparators(log_.path());
-        if (ctx_.messages.show(fileErrorText() + QStringLiteral(": ") + where + QStringLiteral(" - ") + t("LangWrite") + QLatin1Char('?'),
-                               MessageButtons::YesNo))
+        const QString writeAgain = fileErrorText() + QStringLiteral(": ") + QDir::toNativeSeparators(log_.path())
+            + QStringLiteral(" - ") + t("LangWrite") + QLatin1Char('?');
+        if (ctx_.messages.show(writeAgain, MessageButtons::YesNo))
             continue;
         if (ctx_.messages.show(t("LangDownload") + QLatin1Char('?'), MessageButtons::YesNo)) {
-            const QString other =
-                ctx_.dialogs ? ctx_.dialogs->saveFile(documentsFolder(), QStringLiteral("Dunmere-Log"), LogFilter) : QString();
+            const QString other = logFileName(chooseFile(QStringLiteral("Dunmere-Log"), LogFilter));
             if (!other.isEmpty() && log_.WritePendingTo(other))
                 return true;
             continue;
         }
-        if (ctx_.messages.show(t("LangLogging") + QLatin1Char(' ') + t("LangData") + QStringLiteral(" - ") + t("LangDelete")
-                                   + QLatin1Char('?'),
-                               MessageButtons::YesNo)) {
+        const QString discard =
+            t("LangLogging") + QLatin1Char(' ') + t("LangData") + QStringLiteral(" - ") + t("LangDelete") + QLatin1Char('?');
+        if (ctx_.messages.show(discard, MessageButtons::YesNo)) {
             log_.discardPending();
             return true;
         }
@@ -710,8 +724,7 @@ void FrmData::showFlushOutcome(DataLog::FlushOutcome outcome)
 
 void FrmData::exportCsv()
 {
-    const QString path =
-        ctx_.dialogs ? ctx_.dialogs->saveFile(documentsFolder(), QStringLiteral("Dunmere-Trend.csv"), CsvFilter) : QString();
+    const QString path = chooseFile(QStringLiteral("Dunmere-Trend.csv"), CsvFilter);
     if (path.isEmpty())
         return;
     QList<CsvSensor> sensors;

@@ -114,6 +114,8 @@ private:
     void setLoggingControlsEnabled(bool enabled);
     void exportCsv();
     [[nodiscard]] QString documentsFolder() const;
+    // A file to write, asked in the documents folder's Dunmere folder; empty when cancelled.
+    [[nodiscard]] QString chooseFile(const QString& proposedName, const QString& filter);
     [[nodiscard]] QString t(const char* key) const;
 
     DataWindowContext ctx_;
