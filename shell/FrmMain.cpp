@@ -340,6 +340,10 @@ void FrmMain::closeEvent(QCloseEvent* event)
     }
     // The window stays until ExitApp has unloaded everything.
     event->ignore();
+    // The data log's last lines are settled while the message window can still ask; a user
+    // who keeps them keeps the program.
+    if (data_ && !data_->finishLog())
+        return;
     if (!(noSensorFound() && !guard_.busy())) {
         link_.blockForClosing();
         // A tick or a search is waiting inside an exchange: every wait now ends at once and
