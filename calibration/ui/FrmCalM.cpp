@@ -50,10 +50,17 @@ void setTextColour(QWidget* w, const QColor& colour)
 }  // namespace
 
 FrmCalM::FrmCalM(Link& link, const TextSource& texts, Messages& messages, Setup setup, QWidget* parent)
-    : QWidget(parent, Qt::Window), link_(link), texts_(texts), messages_(messages), setup_(std::move(setup))
+    : CalibrationWindow(parent, Qt::Window), link_(link), texts_(texts), messages_(messages), setup_(std::move(setup))
 {
     setObjectName(QStringLiteral("FrmCalM"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    stored_ = new StoredCalibrations(CalibrationKind::Moisture, link_, texts_, messages_,
+                                     {[this](CalibrationRecord& r) { collectRecord(r); },
+                                      [this](const CalibrationRecord& r) { loadRecord(r); },
+                                      [this](bool enabled) { setControlsEnabled(enabled); }},
+                                     this);
+    stored_->setReport({setup_.fileDialogs, setup_.reportFolder, setup_.programText});
+    connect(stored_, &StoredCalibrations::listFilled, this, &FrmCalM::listFilled);
     timer_.setInterval(TickMs);
     connect(&timer_, &ClockTimer::timeout, this, &FrmCalM::onUpdateTimer);
     build();
@@ -85,28 +92,11 @@ QWidget* FrmCalM::buildCalibrationFrame()
     auto* frame = named(new QGroupBox, QStringLiteral("FrameCalibration"));
     auto* v = new QVBoxLayout(frame);
     auto* top = new QHBoxLayout;
-    ListCal = named(new QComboBox, QStringLiteral("ListCal"));
-    ListCal->setMinimumWidth(140);
-    CmdNew = named(new QPushButton, QStringLiteral("CmdNew"));
-    CmdDeleteCal = named(new QPushButton, QStringLiteral("CmdDeleteCal"));
-    CmdDeleteCal->setToolTip(QStringLiteral("Delete this Calibration"));
-    top->addWidget(ListCal, 1);
-    top->addWidget(CmdNew);
-    top->addWidget(CmdDeleteCal);
+    top->addWidget(stored_->ListCal, 1);
+    top->addWidget(stored_->CmdNew);
+    top->addWidget(stored_->CmdDeleteCal);
     v->addLayout(top);
-
-    FrameNew = named(new QGroupBox, QStringLiteral("FrameNew"));
-    auto* n = new QHBoxLayout(FrameNew);
-    TextNew = named(new QLineEdit, QStringLiteral("TextNew"));
-    TextNew->setMaxLength(StoreColumns(CalibrationKind::Moisture).first().size);
-    CmdNewOK = named(new QPushButton(QStringLiteral("OK")), QStringLiteral("CmdNewOK"));
-    CmdNewCancel = named(new QPushButton, QStringLiteral("CmdNewCancel"));
-    n->addWidget(TextNew, 1);
-    n->addWidget(CmdNewOK);
-    n->addWidget(CmdNewCancel);
-    FrameNew->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    FrameNew->hide();
-    v->addWidget(FrameNew);
+    v->addWidget(stored_->FrameNew);
 
     for (int page = 0; page < 2; ++page) {
         auto* box = named(new QGroupBox, indexed("FrameCal", page));
@@ -147,7 +137,7 @@ QWidget* FrmCalM::buildCalibrationFrame()
         FrameCal[size_t(page)] = box;
         v->addWidget(box);
     }
-    FrameCal[1]->hide();
+    stored_->setPages(FrameCal[0], FrameCal[1]);
 
     v->addStretch(1);
     auto* results = new QGridLayout;
@@ -173,27 +163,16 @@ QWidget* FrmCalM::buildCalibrationFrame()
     v->addLayout(results);
 
     auto* bottom = new QHBoxLayout;
-    CmdNP = named(new QPushButton(QStringLiteral(">>")), QStringLiteral("CmdNP"));
-    CmdNP->setToolTip(QStringLiteral("View next 10 data sets"));
-    CmdSave = named(new QPushButton, QStringLiteral("CmdSave"));
     CmdMoistureCalc = named(new QPushButton, QStringLiteral("CmdMoistureCalc"));
     CheckRules = named(new QCheckBox, QStringLiteral("CheckRules"));
-    bottom->addWidget(CmdNP);
-    bottom->addWidget(CmdSave);
+    bottom->addWidget(stored_->CmdNP);
+    bottom->addWidget(stored_->CmdSave);
     bottom->addWidget(CmdMoistureCalc);
     bottom->addStretch(1);
     bottom->addWidget(CheckRules);
     v->addLayout(bottom);
 
-    connect(ListCal, &QComboBox::activated, this, &FrmCalM::selectCalibration);
-    connect(CmdNew, &QPushButton::clicked, this, &FrmCalM::onNew);
-    connect(CmdNewOK, &QPushButton::clicked, this, &FrmCalM::onNewOk);
-    connect(TextNew, &QLineEdit::returnPressed, this, &FrmCalM::onNewOk);
-    connect(CmdNewCancel, &QPushButton::clicked, this, &FrmCalM::onNewCancel);
-    connect(CmdDeleteCal, &QPushButton::clicked, this, &FrmCalM::onDelete);
-    connect(CmdSave, &QPushButton::clicked, this, &FrmCalM::onReport);
     connect(CmdWrite, &QPushButton::clicked, this, &FrmCalM::onWrite);
-    connect(CmdNP, &QPushButton::clicked, this, [this] { showPage(FrameCal[0]->isVisible() ? 1 : 0); });
     connect(CheckRules, &QCheckBox::toggled, this, &FrmCalM::onRulesToggled);
     connect(CmdMoistureCalc, &QPushButton::clicked, this, [this] {
         // A window of this one: it closes when this window goes.
@@ -285,12 +264,8 @@ void FrmCalM::applyTexts()
     };
     setWindowTitle(QStringLiteral("Dunmere - ") + t("LangMatCal"));
     findChild<QGroupBox*>(QStringLiteral("FrameCalibration"))->setTitle(t("LangCalibration"));
-    CmdDeleteCal->setText(t("LangDelete"));
-    CmdNew->setText(t("LangNew") + u' ' + t("LangCalibration"));
-    FrameNew->setTitle(t("LangNew"));
-    CmdNewCancel->setText(t("LangCancel"));
+    stored_->applyTexts();
     CmdWrite->setText(t("LangWrite"));
-    CmdSave->setText(t("LangMatCal") + QStringLiteral("…"));
     CmdMoistureCalc->setText(t("LangMoisture") + u' ' + t("LangCalculator"));
     CheckRules->setText(t("LangEnable") + u' ' + t("LangRules"));
     for (QLabel* l : findChildren<QLabel*>(QStringLiteral("LblPointsNote")))
@@ -318,12 +293,8 @@ void FrmCalM::applyTexts()
 
 bool FrmCalM::open()
 {
-    const CalibrationStore::OpenResult opened = store_.open(setup_.storePath);
-    if (opened == CalibrationStore::OpenResult::Missing || opened == CalibrationStore::OpenResult::NotAStore) {
-        if (!link_.state().ProgramClosing)
-            messages_.show(texts_.text(QStringLiteral("LangCalib")), MessageButtons::Ok);
+    if (!stored_->open(setup_.storePath))
         return false;
-    }
     state_.noSensor = setup_.noSensor || setup_.sensors.isEmpty();
     if (state_.noSensor) {
         FrameSensor->setEnabled(false);
@@ -343,7 +314,7 @@ bool FrmCalM::open()
         state_.initialising = false;
     }
     CheckRules->setChecked(true);
-    fillCalList(false);
+    stored_->fillCalList(false);
     if (!link_.state().ProgramClosing)
         show();
     state_.opened = true;
@@ -369,7 +340,7 @@ void FrmCalM::leave()
     timer_.stop();
     if (calculator_)
         calculator_->close();
-    saveCurrent();
+    stored_->saveCurrent();
     left_ = true;
     close();
     emit left(!state_.noSensor);
@@ -394,7 +365,7 @@ void FrmCalM::onUpdateTimer()
         ListSensor->setEnabled(true);
     }
     const MoistureWriteValues values{LblCalB->text(), LblCalC->text(), TextCurrentSSD->text()};
-    const MoistureTickReport report = state_.tick(link_, texts_, !list_.firstCalibration(), values);
+    const MoistureTickReport report = state_.tick(link_, texts_, !stored_->firstCalibration(), values);
     applyTick(report);
     tickInProgress_ = false;
     // A program that is closing sends nothing more: the window leaves for it to end.
@@ -456,7 +427,7 @@ void FrmCalM::recompute()
 {
     const MoistureFit fit = FitMoistureCalibration(gridRows(), state_.currentRow, CheckRules->isChecked());
     showFit(fit);
-    saveCurrent();
+    stored_->saveCurrent();
 }
 
 void FrmCalM::showFit(const MoistureFit& fit)
@@ -499,50 +470,16 @@ void FrmCalM::showFit(const MoistureFit& fit)
 
 // ---- the store
 
-void FrmCalM::fillCalList(bool selectLast)
+void FrmCalM::listFilled(bool firstCalibration)
 {
     LblMatStatus->clear();
-    showPage(0);
-    FrameCal[0]->hide();
-    CmdWrite->setEnabled(false);
-    CmdDeleteCal->setEnabled(false);
-    ListCal->clear();
-    list_ = FillCalList(store_, selectLast);
-    ListCal->addItems(list_.names);
-    current_.reset();
-    if (list_.firstCalibration()) {
+    if (firstCalibration)
         PictureCal->clear();
-        CmdNP->setEnabled(false);
-        CmdSave->setEnabled(false);
-        FrameNew->show();
-        CmdNewCancel->setEnabled(false);
-        TextNew->setFocus();
-        return;
-    }
-    ListCal->setCurrentIndex(list_.current);
-    selectCalibration(list_.current);
-    CmdNP->setEnabled(true);
-    CmdDeleteCal->setEnabled(true);
-    CmdSave->setEnabled(true);
-    CmdWrite->setEnabled(!state_.noSensor);
-    FrameNew->hide();
-}
-
-void FrmCalM::selectCalibration(int index)
-{
-    if (index < 0 || index >= list_.names.size())
-        return;
-    saveCurrent();
-    setControlsEnabled(false);
-    showPage(0);
-    if (const auto record = store_.record(list_.names[index]))
-        loadRecord(*record);
-    setControlsEnabled(true);
+    CmdWrite->setEnabled(!firstCalibration && !state_.noSensor);
 }
 
 void FrmCalM::loadRecord(const CalibrationRecord& record)
 {
-    current_ = record;
     LblCalB->setText(record.bValue);
     LblCalC->setText(record.cValue);
     TextCurrentSSD->setText(record.ssd);
@@ -555,124 +492,34 @@ void FrmCalM::loadRecord(const CalibrationRecord& record)
         r.unscaled->setText(row.unscaled);
         r.lab->setText(row.lab);
         r.residual->clear();
-        // Existing points are not for every user to change; new rows can still be filled.
-        const bool locked = setup_.calibrationLock && !row.unscaled.isEmpty();
         for (QLineEdit* box : {r.date, r.unscaled, r.lab}) {
-            box->setEnabled(!locked);
             setTextColour(box, Qt::black);
             box->setToolTip({});
         }
+        LockFilledRow(setup_.calibrationLock, row, {r.date, r.unscaled, r.lab});
     }
     state_.currentRow = -1;
 }
 
-CalibrationRecord FrmCalM::recordFromWindow() const
+void FrmCalM::collectRecord(CalibrationRecord& r) const
 {
-    CalibrationRecord r = current_ ? *current_ : CalibrationRecord{};
     r.bValue = LblCalB->text();
     r.cValue = LblCalC->text();
     r.ssd = TextCurrentSSD->text();
     r.rules = CheckRules->isChecked();
     r.rows = gridRows();
-    return r;
-}
-
-void FrmCalM::saveCurrent()
-{
-    if (!current_)
-        return;
-    const CalibrationRecord r = recordFromWindow();
-    if (r == *current_)
-        return;
-    // A failed save keeps the old record; the next recompute tries again.
-    if (store_.save(r, texts_).done())
-        current_ = r;
-}
-
-void FrmCalM::showPage(int page)
-{
-    FrameCal[0]->setVisible(page == 0);
-    FrameCal[1]->setVisible(page == 1);
-    CmdNP->setText(page == 0 ? QStringLiteral(">>") : QStringLiteral("<<"));
 }
 
 void FrmCalM::setControlsEnabled(bool enabled)
 {
-    for (QWidget* w : {static_cast<QWidget*>(CmdAvg), static_cast<QWidget*>(CmdNew), static_cast<QWidget*>(CmdDeleteCal),
-                       static_cast<QWidget*>(CmdNP), static_cast<QWidget*>(ListCal), static_cast<QWidget*>(ListSensor)})
+    for (QWidget* w : {static_cast<QWidget*>(CmdAvg), static_cast<QWidget*>(stored_->CmdNew),
+                       static_cast<QWidget*>(stored_->CmdDeleteCal), static_cast<QWidget*>(stored_->CmdNP),
+                       static_cast<QWidget*>(stored_->ListCal), static_cast<QWidget*>(ListSensor)})
         w->setEnabled(enabled);
     // While averaging runs the sensor stays the same.
     if (enabled && state_.averagingOn)
         ListSensor->setEnabled(false);
-    CmdWrite->setEnabled(enabled && !state_.noSensor && !LblCalB->text().isEmpty() && !LblCalC->text().isEmpty());
-}
-
-void FrmCalM::onNew()
-{
-    TextNew->clear();
-    FrameNew->show();
-    CmdNewCancel->setEnabled(true);
-    TextNew->setFocus();
-}
-
-void FrmCalM::onNewCancel()
-{
-    TextNew->clear();
-    FrameNew->hide();
-}
-
-void FrmCalM::onNewOk()
-{
-    CmdNewCancel->setEnabled(true);
-    const QString name = TextNew->text();
-    if (name.isEmpty())
-        return;
-    saveCurrent();
-    const CalibrationStore::Outcome outcome = store_.add(name, texts_);
-    if (!outcome.done()) {
-        if (!outcome.message.isEmpty() && !link_.state().ProgramClosing)
-            messages_.show(outcome.message, MessageButtons::Ok);
-        return;
-    }
-    TextNew->clear();
-    FrameNew->hide();
-    fillCalList(true);
-}
-
-void FrmCalM::onDelete()
-{
-    const int index = ListCal->currentIndex();
-    if (index < 0 || index >= list_.names.size())
-        return;
-    const QString question = texts_.text(QStringLiteral("LangDelete")) + u' ' + texts_.text(QStringLiteral("LangCalibration")) + u'?';
-    if (!messages_.show(question, MessageButtons::YesNo))
-        return;
-    setControlsEnabled(false);
-    current_.reset();
-    const CalibrationStore::Outcome outcome = store_.remove(list_.names[index], texts_);
-    if (!outcome.message.isEmpty() && !link_.state().ProgramClosing)
-        messages_.show(outcome.message, MessageButtons::Ok);
-    fillCalList(false);
-    setControlsEnabled(true);
-    if (list_.firstCalibration()) {
-        CmdDeleteCal->setEnabled(false);
-        CmdNP->setEnabled(false);
-        CmdWrite->setEnabled(false);
-    }
-}
-
-void FrmCalM::onReport()
-{
-    CmdSave->setEnabled(false);
-    saveCurrent();
-    const QString proposed = QStringLiteral("Dunmere-") + texts_.text(QStringLiteral("LangMatCal"));
-    const QString file = setup_.reportFileName ? setup_.reportFileName(proposed, QString()) : QString();
-    if (!file.isEmpty()) {
-        const ExportOutcome outcome = ExportCalibrations(store_, file, texts_, setup_.programText);
-        if (outcome.code != ExportOutcome::Code::Written && !link_.state().ProgramClosing)
-            messages_.show(outcome.message, MessageButtons::Ok);
-    }
-    CmdSave->setEnabled(true);
+    CmdWrite->setEnabled(enabled && !state_.noSensor && !stored_->firstCalibration() && !LblCalB->text().isEmpty() && !LblCalC->text().isEmpty());
 }
 
 // ---- the sensor
