@@ -154,6 +154,12 @@ void Screenshots::writeResonatorWindow(FrmMain& main)
 
 void Screenshots::writeCalibrationWindows(FrmMain& main)
 {
+    writeMoistureWindows(main);
+    writeBrixWindows(main);
+}
+
+void Screenshots::writeMoistureWindows(FrmMain& main)
+{
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("calibdb.mdb"));
     {
@@ -167,11 +173,10 @@ void Screenshots::writeCalibrationWindows(FrmMain& main)
             r.rows[i] = {true, QString::fromLatin1(points[i][0]), QString::fromLatin1(points[i][1]), QString::fromLatin1(points[i][2])};
         (void)store.save(r, texts);
     }
-    FrmCalM* window = main.openCalibrationWindowOn(path);
+    CalibrationWindow* window = main.openCalibrationWindowOn(CalibrationKind::Moisture, path);
     if (!window)
         return;
-    auto& clock = Clock::current();
-    clock.waitUntil([] { return false; }, clock.nowMs() + PageSettleMs);
+    letTimePass(PageSettleMs);
     write(*window, QStringLiteral("frmcalm"));
     if (auto* calc = window->findChild<QPushButton*>(QStringLiteral("CmdMoistureCalc"))) {
         calc->click();
@@ -185,7 +190,61 @@ void Screenshots::writeCalibrationWindows(FrmMain& main)
             write(*calculator, QStringLiteral("frmmoisture"));
         }
     }
-    window->close();
+    closeCalibrationWindow(main);
+}
+
+void Screenshots::writeBrixWindows(FrmMain& main)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("brixcalibdb.mdb"));
+    {
+        const TextSource& texts = LanguageTexts::program();
+        CalibrationStore store(CalibrationKind::Brix);
+        if (store.open(path) != CalibrationStore::OpenResult::Created || !store.add(QStringLiteral("Molasses"), texts).done())
+            return;
+        CalibrationRecord r = *store.record(QStringLiteral("Molasses"));
+        const char* const points[][3] = {
+            {"3 May", "55", "93.1"}, {"4 May", "70", "88.0"}, {"5 May", "82", "82.5"}, {"6 May", "90", "74.8"}};
+        for (size_t i = 0; i < std::size(points); ++i)
+            r.rows[i] = {true, QString::fromLatin1(points[i][0]), WithSystemSeparator(QString::fromLatin1(points[i][1])),
+                         WithSystemSeparator(QString::fromLatin1(points[i][2]))};
+        r.aValue = NumberText(100.8);
+        r.bValue = NumberText(0.16);
+        r.cValue = NumberText(0.17);
+        r.ssd = NumberText(-2.4);
+        (void)store.save(r, texts);
+    }
+    CalibrationWindow* window = main.openCalibrationWindowOn(CalibrationKind::Brix, path);
+    if (!window)
+        return;
+    letTimePass(PageSettleMs);
+    write(*window, QStringLiteral("frmcalbrix"));
+    if (auto* bestFit = window->findChild<QPushButton*>(QStringLiteral("BtnBestFit"))) {
+        bestFit->click();
+        if (auto* starting = window->findChild<QWidget*>(QStringLiteral("FrmStartingPoint"))) {
+            settle();
+            write(*starting, QStringLiteral("frmstartingpoint"));
+            starting->close();
+        }
+    }
+    if (auto* seed = window->findChild<QPushButton*>(QStringLiteral("CmdMoistureCalc"))) {
+        seed->click();
+        if (auto* calculator = window->findChild<QWidget*>(QStringLiteral("FrmSeedPointCalc"))) {
+            if (auto* button = calculator->findChild<QPushButton*>(QStringLiteral("BtnSeedPointCalc")))
+                button->click();
+            settle();
+            write(*calculator, QStringLiteral("frmseedpointcalc"));
+            calculator->close();
+        }
+    }
+    closeCalibrationWindow(main);
+}
+
+void Screenshots::closeCalibrationWindow(FrmMain& main)
+{
+    if (CalibrationWindow* window = main.calibrationWindow())
+        window->close();
+    auto& clock = Clock::current();
     clock.waitUntil([&main] { return main.calibrationWindow() == nullptr; }, clock.nowMs() + PageSettleMs);
 }
 

@@ -2,10 +2,13 @@
 // CmdCalibrate raises the request that the next tick serves (the main window hides and its
 // timer stops), a calibration is made from typed points and written, and after the window
 // has left the Configuration page shows the coefficients read back from the sensor. In
-// demonstration mode the button opens the window at once, offline. The window's own
-// behaviour is tested in tests/calibration/ui. In the Brix edition the button stays disabled.
+// demonstration mode the button opens the window at once, offline. In the Brix edition the
+// button opens the Brix window: points typed, the best fit found from the starting-point
+// window, written through the seed-point window, and read back on the Configuration page. The
+// windows' own behaviour is tested in tests/calibration/ui.
 
 #include "MainWindowFixture.h"
+#include "calibration/ui/FrmCalBrix.h"
 #include "calibration/ui/FrmCalM.h"
 #include "pagoline/core/Pagoline.h"
 
@@ -27,7 +30,7 @@ W* in(QWidget* window, const QString& name)
     return window->findChild<W*>(name);
 }
 
-void typePoint(FrmCalM* w, int row, const QString& unscaled, const QString& lab)
+void typePoint(QWidget* w, int row, const QString& unscaled, const QString& lab)
 {
     const QString n = QString::number(row);
     QTest::keyClicks(in<QLineEdit>(w, "TextCalUS_" + n), unscaled);
@@ -43,7 +46,7 @@ class TestCalibrationWindow : public QObject {
 private slots:
     void calibrateFromTheConfigurationPage();
     void demonstrationModeOpensAtOnce();
-    void brixEditionKeepsTheButtonDisabled();
+    void brixEditionCalibratesThroughTheBrixWindow();
 };
 
 void TestCalibrationWindow::calibrateFromTheConfigurationPage()
@@ -56,7 +59,8 @@ void TestCalibrationWindow::calibrateFromTheConfigurationPage()
     QVERIFY(f.clock.clock.runUntil([&] { return calibrate->isEnabled() && calibrate->isVisible(); }, 10000));
     QTest::mouseClick(calibrate, Qt::LeftButton);
     QVERIFY(f.clock.clock.runUntil([&] { return f.main.calibrationWindow() != nullptr; }, 2000));
-    FrmCalM* w = f.main.calibrationWindow();
+    auto* w = qobject_cast<FrmCalM*>(f.main.calibrationWindow());
+    QVERIFY(w);
     QVERIFY(w->isVisible());
     QVERIFY(!f.main.isVisible());
     QVERIFY(!f.main.taskTimer().isActive());
@@ -92,7 +96,8 @@ void TestCalibrationWindow::demonstrationModeOpensAtOnce()
     auto* calibrate = f.find<QPushButton>("CmdCalibrate");
     QVERIFY(calibrate->isEnabled());
     QTest::mouseClick(calibrate, Qt::LeftButton);
-    FrmCalM* w = f.main.calibrationWindow();
+    auto* w = qobject_cast<FrmCalM*>(f.main.calibrationWindow());
+    QVERIFY(w);
     QVERIFY(w);
     QVERIFY(w->isVisible());
     QVERIFY(!in<QPushButton>(w, "CmdWrite")->isEnabled());
@@ -104,19 +109,54 @@ void TestCalibrationWindow::demonstrationModeOpensAtOnce()
     QVERIFY(!f.main.taskTimer().isActive());
 }
 
-void TestCalibrationWindow::brixEditionKeepsTheButtonDisabled()
+void TestCalibrationWindow::brixEditionCalibratesThroughTheBrixWindow()
 {
-    // Its window is the Brix calibration window, which this program does not have yet.
-    MainWindowFixture f("NumLangs=1\r\nLanguage=0\r\nType=1\r\n", QStringLiteral("1:89"));
+    MainWindowFixture f("NumLangs=1\r\nLanguage=0\r\nType=1\r\n", QStringLiteral("1:48"));
+    // Output 1 gives Brix: the Configuration page shows the Brix coefficients.
+    (void)f.bus.sensorAt(1)->writeParameter(6, "7");
     f.main.load();
     f.main.mainTab().setTab(1);
-    f.clock.clock.advance(3000);
-    QVERIFY(!f.find<QPushButton>("CmdCalibrate")->isEnabled());
-    f.main.requests().CalibrationWindowRequest = true;
-    f.clock.clock.advance(1000);
-    QVERIFY(!f.main.calibrationWindow());
-    QVERIFY(!f.main.requests().CalibrationWindowRequest);
+    auto* calibrate = f.find<QPushButton>("CmdCalibrate");
+    QVERIFY(f.clock.clock.runUntil([&] { return calibrate->isEnabled() && calibrate->isVisible(); }, 10000));
+    QTest::mouseClick(calibrate, Qt::LeftButton);
+    QVERIFY(f.clock.clock.runUntil([&] { return f.main.calibrationWindow() != nullptr; }, 2000));
+    auto* w = qobject_cast<FrmCalBrix*>(f.main.calibrationWindow());
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QVERIFY(!f.main.isVisible());
+    QVERIFY(!f.main.taskTimer().isActive());
+    QCOMPARE(w->windowTitle(), f.main.windowTitle());
+
+    QTest::keyClicks(in<QLineEdit>(w, "TextNew"), QStringLiteral("Molasses"));
+    QTest::mouseClick(in<QPushButton>(w, "CmdNewOK"), Qt::LeftButton);
+    const char* const points[][2] = {{"55", "93.1"}, {"70", "88.0"}, {"82", "82.5"}, {"90", "74.8"}};
+    for (int i = 0; i < 4; ++i)
+        typePoint(w, i, QString::fromLatin1(points[i][0]), QString::fromLatin1(points[i][1]));
+    f.clock.clock.advance(2000);
+    QCOMPARE(in<QLabel>(w, "LblCurrentA")->text(), QStringLiteral("101.0000"));
+    QVERIFY(!in<QLabel>(w, "LblFiltUS")->text().isEmpty());
+
+    QTest::mouseClick(in<QPushButton>(w, "BtnBestFit"), Qt::LeftButton);
+    auto* starting = w->findChild<QWidget*>(QStringLiteral("FrmStartingPoint"));
+    QVERIFY(starting && starting->isVisible());
+    QTest::mouseClick(in<QPushButton>(starting, "BtnCalBestFit"), Qt::LeftButton);
+    const QString a = in<QLineEdit>(w, "lblCalA")->text();
+    QVERIFY(a != QStringLiteral("101"));
+    QVERIFY(f.main.calibrationWindow()->updateTimer().isActive());
+
+    QTest::mouseClick(in<QPushButton>(w, "CmdMoistureCalc"), Qt::LeftButton);
+    auto* seed = w->findChild<QWidget*>(QStringLiteral("FrmSeedPointCalc"));
+    QVERIFY(seed);
+    QTest::mouseClick(in<QPushButton>(seed, "Write_Button"), Qt::LeftButton);
+    QVERIFY(f.messages.last().contains(QStringLiteral("en-Sensor ") + in<QComboBox>(w, "ListSensor")->currentText() + u'?'));
+    f.clock.clock.advance(2000);
+    QCOMPARE(in<QLabel>(w, "LblCurrentA")->text(), a);
+
+    w->close();
+    QVERIFY(f.clock.clock.runUntil([&] { return f.main.calibrationWindow() == nullptr; }, 3000));
+    QVERIFY(f.main.isVisible());
     QVERIFY(f.main.taskTimer().isActive());
+    QVERIFY(f.clock.clock.runUntil([&] { return f.find<QLineEdit>("TextBrixA")->text() == a; }, 10000));
 }
 
 QTEST_MAIN(TestCalibrationWindow)
