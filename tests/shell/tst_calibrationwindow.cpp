@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -47,6 +48,7 @@ private slots:
     void calibrateFromTheConfigurationPage();
     void demonstrationModeOpensAtOnce();
     void brixEditionCalibratesThroughTheBrixWindow();
+    void closingTheProgramDuringABestFitEndsCleanly();
 };
 
 void TestCalibrationWindow::calibrateFromTheConfigurationPage()
@@ -109,30 +111,41 @@ void TestCalibrationWindow::demonstrationModeOpensAtOnce()
     QVERIFY(!f.main.taskTimer().isActive());
 }
 
-void TestCalibrationWindow::brixEditionCalibratesThroughTheBrixWindow()
+// The Brix window opened from the Configuration page of the Brix edition, a calibration with
+// four points made in it and its first tick done.
+FrmCalBrix* openBrixWindowWithPoints(MainWindowFixture& f)
 {
-    MainWindowFixture f("NumLangs=1\r\nLanguage=0\r\nType=1\r\n", QStringLiteral("1:48"));
-    // Output 1 gives Brix: the Configuration page shows the Brix coefficients.
-    (void)f.bus.sensorAt(1)->writeParameter(6, "7");
     f.main.load();
     f.main.mainTab().setTab(1);
     auto* calibrate = f.find<QPushButton>("CmdCalibrate");
-    QVERIFY(f.clock.clock.runUntil([&] { return calibrate->isEnabled() && calibrate->isVisible(); }, 10000));
+    if (!f.clock.clock.runUntil([&] { return calibrate->isEnabled() && calibrate->isVisible(); }, 10000))
+        return nullptr;
     QTest::mouseClick(calibrate, Qt::LeftButton);
-    QVERIFY(f.clock.clock.runUntil([&] { return f.main.calibrationWindow() != nullptr; }, 2000));
+    if (!f.clock.clock.runUntil([&] { return f.main.calibrationWindow() != nullptr; }, 2000))
+        return nullptr;
     auto* w = qobject_cast<FrmCalBrix*>(f.main.calibrationWindow());
-    QVERIFY(w);
-    QVERIFY(w->isVisible());
-    QVERIFY(!f.main.isVisible());
-    QVERIFY(!f.main.taskTimer().isActive());
-    QCOMPARE(w->windowTitle(), f.main.windowTitle());
-
+    if (!w)
+        return nullptr;
     QTest::keyClicks(in<QLineEdit>(w, "TextNew"), QStringLiteral("Molasses"));
     QTest::mouseClick(in<QPushButton>(w, "CmdNewOK"), Qt::LeftButton);
     const char* const points[][2] = {{"55", "93.1"}, {"70", "88.0"}, {"82", "82.5"}, {"90", "74.8"}};
     for (int i = 0; i < 4; ++i)
         typePoint(w, i, QString::fromLatin1(points[i][0]), QString::fromLatin1(points[i][1]));
     f.clock.clock.advance(2000);
+    return w;
+}
+
+void TestCalibrationWindow::brixEditionCalibratesThroughTheBrixWindow()
+{
+    MainWindowFixture f("NumLangs=1\r\nLanguage=0\r\nType=1\r\n", QStringLiteral("1:48"));
+    // Output 1 gives Brix: the Configuration page shows the Brix coefficients.
+    (void)f.bus.sensorAt(1)->writeParameter(6, "7");
+    FrmCalBrix* w = openBrixWindowWithPoints(f);
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QVERIFY(!f.main.isVisible());
+    QVERIFY(!f.main.taskTimer().isActive());
+    QCOMPARE(w->windowTitle(), f.main.windowTitle());
     QCOMPARE(in<QLabel>(w, "LblCurrentA")->text(), QStringLiteral("101.0000"));
     QVERIFY(!in<QLabel>(w, "LblFiltUS")->text().isEmpty());
 
@@ -157,6 +170,34 @@ void TestCalibrationWindow::brixEditionCalibratesThroughTheBrixWindow()
     QVERIFY(f.main.isVisible());
     QVERIFY(f.main.taskTimer().isActive());
     QVERIFY(f.clock.clock.runUntil([&] { return f.find<QLineEdit>("TextBrixA")->text() == a; }, 10000));
+}
+
+void TestCalibrationWindow::closingTheProgramDuringABestFitEndsCleanly()
+{
+    MainWindowFixture f("NumLangs=1\r\nLanguage=0\r\nType=1\r\n", QStringLiteral("1:48"));
+    FrmCalBrix* w = openBrixWindowWithPoints(f);
+    QVERIFY(w);
+    const QString storePath = w->store().path();
+    // The program is closed while the search waits for events.
+    bool closed = false;
+    connect(w->findChild<QProgressBar*>(QStringLiteral("PgsBrCaltime")), &QProgressBar::valueChanged, w, [&](int v) {
+        if (v > 0 && !closed) {
+            closed = true;
+            QMetaObject::invokeMethod(&f.main, [&] { f.main.close(); }, Qt::QueuedConnection);
+        }
+    });
+    QTest::mouseClick(in<QPushButton>(w, "BtnBestFit"), Qt::LeftButton);
+    QTest::mouseClick(in<QPushButton>(w->findChild<QWidget*>(QStringLiteral("FrmStartingPoint")), "BtnCalBestFit"),
+                      Qt::LeftButton);
+    QVERIFY(closed);
+    QCOMPARE(f.exits, 0);  // not under the search's feet
+    QVERIFY(f.clock.clock.runUntil([&] { return f.exits == 1; }, 3000));
+    QVERIFY(!f.main.calibrationWindow());
+    // The store kept the calibration as last saved: the default start, not a half-done search.
+    CalibrationStore store(CalibrationKind::Brix);
+    QCOMPARE(store.open(storePath, false), CalibrationStore::OpenResult::Opened);
+    QCOMPARE(store.record(QStringLiteral("Molasses"))->aValue, QStringLiteral("101"));
+    QCOMPARE(store.record(QStringLiteral("Molasses"))->rows[3].lab, QStringLiteral("74.8"));
 }
 
 QTEST_MAIN(TestCalibrationWindow)
