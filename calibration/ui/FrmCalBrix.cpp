@@ -141,6 +141,8 @@ QWidget* FrmCalBrix::buildCalibrationFrame()
         for (int c = 0; c < 5; ++c) {
             auto* head = named(new QLabel, QString::fromLatin1(heads[c]));
             head->setWordWrap(true);
+            // Three words in a narrow column ("Current Probe Brix") take three lines.
+            head->setMinimumHeight(3 * head->fontMetrics().lineSpacing());
             g->addWidget(head, 0, c + 1, Qt::AlignBottom);
         }
         g->addWidget(named(new QLabel(QStringLiteral("±")), QStringLiteral("LblPointsResidual")), 0, 6, Qt::AlignBottom);
