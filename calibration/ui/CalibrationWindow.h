@@ -32,12 +32,15 @@ struct CalibrationWindowSetup {
 class CalibrationWindow : public QWidget {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit CalibrationWindow(int tickMs, QWidget* parent = nullptr);
+    ~CalibrationWindow() override;
+    CalibrationWindow(const CalibrationWindow&) = delete;
+    CalibrationWindow& operator=(const CalibrationWindow&) = delete;
 
     // Opens the store and starts the timer; false (after the LangCalib message) when the store
     // cannot be had, and the window is not shown.
     [[nodiscard]] virtual bool open() = 0;
-    [[nodiscard]] virtual ClockTimer& updateTimer() = 0;
+    [[nodiscard]] ClockTimer& updateTimer() { return timer_; }
     // Inside a wait of its own (a best-fit search): the window must not go away under it; it
     // ends that wait when the program closes and then leaves through its next tick.
     [[nodiscard]] virtual bool busy() const { return false; }
@@ -47,6 +50,30 @@ signals:
     void hiddenForClose();
     // The window has left (after its last tick): restart the main window's work.
     void left(bool sensorKnown);
+
+protected:
+    // A close request: true when the window may close at once (it never finished opening);
+    // otherwise the next tick leaves.
+    [[nodiscard]] virtual bool closeRequested() = 0;
+    // The helper windows go with the window.
+    virtual void closeHelpers() {}
+    // The last work before leaving (the current record saved).
+    virtual void beforeLeaving() {}
+    // The timer's tick: tick() runs between the timer's stop and its restart, never inside
+    // itself; it returns true when the window is to leave now.
+    virtual bool tick() = 0;
+    [[nodiscard]] virtual bool sensorKnown() const = 0;
+    [[nodiscard]] bool hasLeft() const { return left_; }
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void onTimer();
+    void leave();
+
+    ClockTimer timer_;
+    bool tickInProgress_ = false;
+    bool left_ = false;
 };
 
 }  // namespace dunmere

@@ -3,6 +3,7 @@
 #include "BrixGraphWidget.h"
 #include "FrmSeedPointCalc.h"
 #include "FrmStartingPoint.h"
+#include "PointGrid.h"
 #include "calibration/BrixCurve.h"
 #include "calibration/BrixPoints.h"
 #include "calibration/CalibrationNotebook.h"
@@ -32,35 +33,6 @@ constexpr int RowsPerPage = 10;
 // 12025 x 8160 twips at 15 twips to a pixel.
 constexpr QSize WindowSize(802, 544);
 const QColor DarkBlue(0, 0, 192);
-const QColor Orange(255, 128, 0);
-
-template <class W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-QString indexed(const char* name, int i) { return QString::fromLatin1(name) + u'_' + QString::number(i); }
-
-void setTextColour(QWidget* w, const QColor& colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Text, colour);
-    p.setColor(QPalette::WindowText, colour);
-    w->setPalette(p);
-}
-
-void markText(QLineEdit* box, TextMark mark, const QString& invalid)
-{
-    if (mark == TextMark::Accepted) {
-        setTextColour(box, Qt::black);
-        box->setToolTip({});
-    } else if (mark == TextMark::Invalid) {
-        setTextColour(box, Qt::red);
-        box->setToolTip(invalid);
-    }
-}
 
 bool allZero(const BrixCoefficients& k) { return k == BrixCoefficients{}; }
 
@@ -76,10 +48,9 @@ void letEventsRun()
 }  // namespace
 
 FrmCalBrix::FrmCalBrix(Link& link, const TextSource& texts, Messages& messages, CalibrationWindowSetup setup, QWidget* parent)
-    : CalibrationWindow(parent, Qt::Window), link_(link), texts_(texts), messages_(messages), setup_(std::move(setup))
+    : CalibrationWindow(TickMs, parent), link_(link), texts_(texts), messages_(messages), setup_(std::move(setup))
 {
     setObjectName(QStringLiteral("FrmCalBrix"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     stored_ = new StoredCalibrations(CalibrationKind::Brix, link_, texts_, messages_,
                                      {[this](CalibrationRecord& r) { collectRecord(r); },
                                       [this](const CalibrationRecord& r) { loadRecord(r); },
@@ -98,14 +69,10 @@ FrmCalBrix::FrmCalBrix(Link& link, const TextSource& texts, Messages& messages, 
             r.newProbe->clear();
         }
     });
-    timer_.setInterval(TickMs);
-    connect(&timer_, &ClockTimer::timeout, this, &FrmCalBrix::onUpdateTimer);
     build();
     applyTexts();
     resize(WindowSize);
 }
-
-FrmCalBrix::~FrmCalBrix() { timer_.stop(); }
 
 // ---- building
 
@@ -122,7 +89,7 @@ void FrmCalBrix::build()
 
 QWidget* FrmCalBrix::buildCalibrationFrame()
 {
-    auto* frame = named(new QGroupBox, QStringLiteral("FrameCalibration"));
+    auto* frame = Named(new QGroupBox, QStringLiteral("FrameCalibration"));
     auto* v = new QVBoxLayout(frame);
     auto* top = new QHBoxLayout;
     top->addWidget(stored_->ListCal, 1);
@@ -132,39 +99,39 @@ QWidget* FrmCalBrix::buildCalibrationFrame()
     v->addWidget(stored_->FrameNew);
 
     for (int page = 0; page < 2; ++page) {
-        auto* box = named(new QGroupBox, indexed("FrameCal", page));
+        auto* box = Named(new QGroupBox, Indexed("FrameCal", page));
         auto* g = new QGridLayout(box);
         g->setVerticalSpacing(1);
         g->setHorizontalSpacing(3);
         g->setAlignment(Qt::AlignTop);
         const char* const heads[] = {"LblPointsNote", "LblPointsUS", "LblPointsLab", "LblPointsProbe", "LblPointsNewProbe"};
         for (int c = 0; c < 5; ++c) {
-            auto* head = named(new QLabel, QString::fromLatin1(heads[c]));
+            auto* head = Named(new QLabel, QString::fromLatin1(heads[c]));
             head->setWordWrap(true);
             // Three words in a narrow column ("Current Probe Brix") take three lines.
             head->setMinimumHeight(3 * head->fontMetrics().lineSpacing());
             g->addWidget(head, 0, c + 1, Qt::AlignBottom);
         }
-        g->addWidget(named(new QLabel(QStringLiteral("±")), QStringLiteral("LblPointsResidual")), 0, 6, Qt::AlignBottom);
+        g->addWidget(Named(new QLabel(QStringLiteral("±")), QStringLiteral("LblPointsResidual")), 0, 6, Qt::AlignBottom);
         for (int k = 0; k < RowsPerPage; ++k) {
             const int i = page * RowsPerPage + k;
             GridRow& r = rows_[size_t(i)];
             g->addWidget(new QLabel(QString::number(i + 1)), k + 1, 0);
-            r.date = named(new QLineEdit, indexed("TextCalDate", i));
+            r.date = Named(new QLineEdit, Indexed("TextCalDate", i));
             r.date->setMaxLength(50);
-            r.unscaled = named(new QLineEdit, indexed("TextCalUS", i));
+            r.unscaled = Named(new QLineEdit, Indexed("TextCalUS", i));
             r.unscaled->setMaxLength(50);
-            r.lab = named(new QLineEdit, indexed("TextCalM", i));
+            r.lab = Named(new QLineEdit, Indexed("TextCalM", i));
             r.lab->setMaxLength(50);
-            r.probe = named(new QLineEdit, indexed("ProbeBrix", i));
-            r.newProbe = named(new QLineEdit, indexed("NewProbeBrix", i));
+            r.probe = Named(new QLineEdit, Indexed("ProbeBrix", i));
+            r.newProbe = Named(new QLineEdit, Indexed("NewProbeBrix", i));
             for (QLineEdit* shown : {r.probe, r.newProbe}) {
                 shown->setReadOnly(true);
                 shown->setFocusPolicy(Qt::NoFocus);
             }
-            r.residual = named(new QLabel, indexed("LblResidual", i));
+            r.residual = Named(new QLabel, Indexed("LblResidual", i));
             r.residual->setMinimumWidth(34);
-            r.include = named(new QCheckBox, indexed("CalCheck", i));
+            r.include = Named(new QCheckBox, Indexed("CalCheck", i));
             const std::array<QWidget*, 7> cells{r.date, r.unscaled, r.lab, r.probe, r.newProbe, r.residual, r.include};
             for (int c = 0; c < 7; ++c)
                 g->addWidget(cells[size_t(c)], k + 1, c + 1);
@@ -187,7 +154,7 @@ QWidget* FrmCalBrix::buildCalibrationFrame()
     const char* const letters[] = {"A", "B", "C", "D"};
     for (int i = 0; i < 4; ++i) {
         coefficients->addWidget(new QLabel(QString::fromLatin1(letters[i])), 0, 2 * i, Qt::AlignRight);
-        auto* box = named(new QLineEdit, QString::fromLatin1(names[i]));
+        auto* box = Named(new QLineEdit, QString::fromLatin1(names[i]));
         box->setReadOnly(true);
         box->setMaxLength(255);
         box->installEventFilter(this);
@@ -198,19 +165,19 @@ QWidget* FrmCalBrix::buildCalibrationFrame()
     v->addLayout(coefficients);
 
     auto* fit = new QHBoxLayout;
-    fit->addWidget(named(new QLabel, QStringLiteral("LblError")));
-    LblErrorValue = named(new QLabel, QStringLiteral("LblErrorValue"));
+    fit->addWidget(Named(new QLabel, QStringLiteral("LblError")));
+    LblErrorValue = Named(new QLabel, QStringLiteral("LblErrorValue"));
     LblErrorValue->setFrameShape(QFrame::Panel);
     LblErrorValue->setFrameShadow(QFrame::Sunken);
     LblErrorValue->setMinimumWidth(64);
     fit->addWidget(LblErrorValue);
     fit->addStretch(1);
-    BtnBestFit = named(new QPushButton, QStringLiteral("BtnBestFit"));
+    BtnBestFit = Named(new QPushButton, QStringLiteral("BtnBestFit"));
     fit->addWidget(BtnBestFit);
-    LblCalProgress = named(new QLabel, QStringLiteral("LblCalProgress"));
+    LblCalProgress = Named(new QLabel, QStringLiteral("LblCalProgress"));
     LblCalProgress->hide();
     fit->addWidget(LblCalProgress);
-    PgsBrCaltime = named(new QProgressBar, QStringLiteral("PgsBrCaltime"));
+    PgsBrCaltime = Named(new QProgressBar, QStringLiteral("PgsBrCaltime"));
     PgsBrCaltime->setRange(0, 100);
     PgsBrCaltime->setMaximumWidth(120);
     PgsBrCaltime->hide();
@@ -218,7 +185,7 @@ QWidget* FrmCalBrix::buildCalibrationFrame()
     v->addLayout(fit);
 
     auto* bottom = new QHBoxLayout;
-    CmdMoistureCalc = named(new QPushButton, QStringLiteral("CmdMoistureCalc"));
+    CmdMoistureCalc = Named(new QPushButton, QStringLiteral("CmdMoistureCalc"));
     bottom->addWidget(stored_->CmdNP);
     bottom->addWidget(stored_->CmdSave);
     bottom->addStretch(1);
@@ -232,23 +199,23 @@ QWidget* FrmCalBrix::buildCalibrationFrame()
 
 QWidget* FrmCalBrix::buildSensorFrame()
 {
-    FrameSensor = named(new QGroupBox, QStringLiteral("FrameSensor"));
+    FrameSensor = Named(new QGroupBox, QStringLiteral("FrameSensor"));
     auto* g = new QGridLayout(FrameSensor);
-    ListSensor = named(new QComboBox, QStringLiteral("ListSensor"));
-    LblAddress = named(new QLabel, QStringLiteral("LblAddress"));
+    ListSensor = Named(new QComboBox, QStringLiteral("ListSensor"));
+    LblAddress = Named(new QLabel, QStringLiteral("LblAddress"));
     g->addWidget(ListSensor, 0, 0, 1, 3);
     g->addWidget(LblAddress, 0, 3);
-    g->addWidget(named(new QLabel, QStringLiteral("LblCurrentCalibration")), 1, 0, 1, 4);
+    g->addWidget(Named(new QLabel, QStringLiteral("LblCurrentCalibration")), 1, 0, 1, 4);
     const char* const names[] = {"LblCurrentA", "LblCurrentB", "LblCurrentC", "LblCurrentSSD"};
     const char* const captions[] = {"A =", "B =", "C =", "D ="};
     for (int i = 0; i < 4; ++i) {
         g->addWidget(new QLabel(QString::fromLatin1(captions[i])), 2 + i / 2, 2 * (i % 2));
-        presentLabels_[size_t(i)] = named(new QLabel, QString::fromLatin1(names[i]));
+        presentLabels_[size_t(i)] = Named(new QLabel, QString::fromLatin1(names[i]));
         presentLabels_[size_t(i)]->setMinimumWidth(64);
         g->addWidget(presentLabels_[size_t(i)], 2 + i / 2, 2 * (i % 2) + 1);
     }
-    g->addWidget(named(new QLabel, QStringLiteral("LblFilteredUS")), 4, 0, 1, 2);
-    LblFiltUS = named(new QLabel, QStringLiteral("LblFiltUS"));
+    g->addWidget(Named(new QLabel, QStringLiteral("LblFilteredUS")), 4, 0, 1, 2);
+    LblFiltUS = Named(new QLabel, QStringLiteral("LblFiltUS"));
     g->addWidget(LblFiltUS, 4, 2, 1, 2);
     connect(ListSensor, &QComboBox::activated, this, &FrmCalBrix::onSensorChosen);
     return FrameSensor;
@@ -289,7 +256,7 @@ QWidget* FrmCalBrix::buildGraph()
     g->addLayout(bottom, 1, 1);
     auto* legend = new QHBoxLayout;
     auto legendLine = [&](const char* name, const QColor& colour) {
-        auto* label = named(new QLabel, QString::fromLatin1(name));
+        auto* label = Named(new QLabel, QString::fromLatin1(name));
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, colour);
         label->setPalette(p);
@@ -359,49 +326,28 @@ bool FrmCalBrix::open()
     if (!link_.state().ProgramClosing)
         show();
     state_.opened = true;
-    timer_.start();
+    updateTimer().start();
     return true;
 }
 
-void FrmCalBrix::closeEvent(QCloseEvent* event)
+bool FrmCalBrix::closeRequested() { return state_.closeRequested(); }
+
+void FrmCalBrix::closeHelpers()
 {
-    if (left_ || state_.closeRequested()) {
-        timer_.stop();
-        event->accept();
-        return;
-    }
-    // The helpers go with the close request; the next tick leaves, so that no exchange of a
-    // tick (nor a best-fit search) is cut short.
     if (startingPoint_)
         startingPoint_->close();
     if (seedPointCalc_)
         seedPointCalc_->close();
-    event->ignore();
-    hide();
-    emit hiddenForClose();
 }
 
-void FrmCalBrix::leave()
-{
-    timer_.stop();
-    if (startingPoint_)
-        startingPoint_->close();
-    if (seedPointCalc_)
-        seedPointCalc_->close();
-    stored_->saveCurrent();
-    left_ = true;
-    close();
-    emit left(!state_.noSensor);
-}
+void FrmCalBrix::beforeLeaving() { stored_->saveCurrent(); }
+
+bool FrmCalBrix::sensorKnown() const { return !state_.noSensor; }
 
 // ---- the timer
 
-void FrmCalBrix::onUpdateTimer()
+bool FrmCalBrix::tick()
 {
-    if (tickInProgress_ || left_ || state_.searching)
-        return;
-    tickInProgress_ = true;
-    timer_.stop();
     if (pendingSensorEntry_ >= 0 && !state_.noSensor) {
         const int entry = std::exchange(pendingSensorEntry_, -1);
         state_.changingSensor = true;
@@ -412,13 +358,8 @@ void FrmCalBrix::onUpdateTimer()
     }
     const BrixTickReport report = state_.tick(link_, texts_, !stored_->firstCalibration(), coefficientBoxes());
     applyTick(report);
-    tickInProgress_ = false;
     // A program that is closing sends nothing more: the window leaves for it to end.
-    if (report.leave || link_.state().ProgramClosing) {
-        leave();
-        return;
-    }
-    timer_.start();
+    return report.leave || link_.state().ProgramClosing;
 }
 
 void FrmCalBrix::applyTick(const BrixTickReport& report)
@@ -450,7 +391,7 @@ void FrmCalBrix::firstRead()
     for (int i = 0; i < CalibrationRowCount; ++i) {
         GridRow& r = rows_[size_t(i)];
         if (HasWrongSeparator(r.unscaled->text())) {
-            markText(r.unscaled, TextMark::Invalid, invalid);
+            MarkText(r.unscaled, TextMark::Invalid, invalid);
             r.include->setChecked(false);
             continue;
         }
@@ -468,15 +409,7 @@ void FrmCalBrix::fillBrixColumns(int row)
 
 // ---- the fit
 
-CalibrationRows FrmCalBrix::gridRows() const
-{
-    CalibrationRows rows;
-    for (int i = 0; i < CalibrationRowCount; ++i) {
-        const GridRow& r = rows_[size_t(i)];
-        rows[size_t(i)] = {r.include->isChecked(), r.date->text(), r.unscaled->text(), r.lab->text()};
-    }
-    return rows;
-}
+CalibrationRows FrmCalBrix::gridRows() const { return RowsOf(rows_); }
 
 void FrmCalBrix::recompute()
 {
@@ -487,23 +420,13 @@ void FrmCalBrix::recompute()
         const BrixRowVerdict& v = set.verdicts[size_t(i)];
         if (v.unticked)
             r.include->setChecked(false);
-        markText(r.lab, v.lab, invalid);
-        markText(r.unscaled, v.unscaled, invalid);
+        MarkText(r.lab, v.lab, invalid);
+        MarkText(r.unscaled, v.unscaled, invalid);
     }
     const CalibrationRows rows = gridRows();
     const CalibrationNotebook book = BrixNotebook(rows, current_);
-    for (int i = 0; i < CalibrationRowCount; ++i) {
-        QLabel* residual = rows_[size_t(i)].residual;
-        const auto entry = book.entryForRow(i);
-        residual->setText(entry ? CalibrationNotebook::valueText(entry->residual) : QString());
-        residual->setToolTip(entry ? texts_.text(QStringLiteral("LangBrix")) + u' ' + CalibrationNotebook::valueText(entry->fitted)
-                                   : QString());
-        const bool worst = i == book.worstRow;
-        QFont f = residual->font();
-        f.setBold(worst);
-        residual->setFont(f);
-        setTextColour(residual, worst ? Orange : palette().color(QPalette::WindowText));
-    }
+    for (int i = 0; i < CalibrationRowCount; ++i)
+        ShowResidual(rows_[size_t(i)], book.entryForRow(i), i == book.worstRow, texts_.text(QStringLiteral("LangBrix")));
     drawCurves(current_, set.points, book.worstRow);
     LblErrorValue->setText(ShowBrixError(BrixSquaredError(rows, current_)));
     stored_->saveCurrent();
@@ -546,18 +469,7 @@ void FrmCalBrix::loadRecord(const CalibrationRecord& record)
         coefficientBoxes_[i]->setText(values[i]);
     LblErrorValue->setText(record.error);
     for (int i = 0; i < CalibrationRowCount; ++i) {
-        GridRow& r = rows_[size_t(i)];
-        const CalibrationRow& row = record.rows[size_t(i)];
-        r.include->setChecked(row.include);
-        r.date->setText(row.date);
-        r.unscaled->setText(row.unscaled);
-        r.lab->setText(row.lab);
-        r.residual->clear();
-        for (QLineEdit* box : {r.date, r.unscaled, r.lab}) {
-            setTextColour(box, Qt::black);
-            box->setToolTip({});
-        }
-        LockFilledRow(setup_.calibrationLock, row, {r.date, r.unscaled, r.lab});
+        ShowRow(rows_[size_t(i)], record.rows[size_t(i)], setup_.calibrationLock);
         fillBrixColumns(i);
     }
     state_.currentRow = -1;
@@ -634,14 +546,14 @@ void FrmCalBrix::unscaledEdited(int row, bool leaving)
     GridRow& r = rows_[size_t(row)];
     const QString text = r.unscaled->text();
     if (!text.isEmpty() && !BrixEntryAcceptable(text)) {
-        setTextColour(r.unscaled, Qt::red);
+        SetTextColour(r.unscaled, Qt::red);
         r.include->setChecked(false);
         r.probe->clear();
         r.newProbe->clear();
         return;
     }
     if (!leaving)
-        setTextColour(r.unscaled, Qt::black);
+        SetTextColour(r.unscaled, Qt::black);
     fillBrixColumns(row);
 }
 
@@ -651,10 +563,10 @@ void FrmCalBrix::labEdited(int row, bool leaving)
     const QString text = r.lab->text();
     if (text.isEmpty() || BrixEntryAcceptable(text)) {
         if (!leaving)
-            setTextColour(r.lab, Qt::black);
+            SetTextColour(r.lab, Qt::black);
         return;
     }
-    setTextColour(r.lab, Qt::red);
+    SetTextColour(r.lab, Qt::red);
     if (HasWrongSeparator(text) || leaving)
         r.include->setChecked(false);
 }
@@ -687,10 +599,8 @@ bool FrmCalBrix::eventFilter(QObject* watched, QEvent* event)
         }
         state_.currentRow = i;
         if (box != r.date)
-            setTextColour(box, Qt::black);
-        // After the focus change, or the click that brought it would drop the selection.
-        QMetaObject::invokeMethod(box, [box, date = box == r.date] { box->setSelection(0, date ? 8 : 6); },
-                                  Qt::QueuedConnection);
+            SetTextColour(box, Qt::black);
+        SelectOnEntry(box, box == r.date);
         break;
     }
     // A coefficient box left without four numbers gets its default back (B too: a lone
@@ -752,7 +662,7 @@ void FrmCalBrix::search(const BrixCoefficients& start)
     // Both timers stay stopped for the whole search (the main one is while this window is
     // open); the window stays responsive through the progress callback.
     state_.searching = true;
-    timer_.stop();
+    updateTimer().stop();
     setControlsEnabled(false);
     BtnBestFit->hide();
     LblCalProgress->show();
@@ -786,8 +696,8 @@ void FrmCalBrix::search(const BrixCoefficients& start)
         drawCurves(current_);
         stored_->saveCurrent();
     }
-    if (!left_)
-        timer_.start();
+    if (!hasLeft())
+        updateTimer().start();
 }
 
 void FrmCalBrix::openSeedPointCalc()

@@ -7,6 +7,7 @@
 // object's; this window shows and collects.
 
 #include "CalibrationWindow.h"
+#include "PointGrid.h"
 #include "StoredCalibrations.h"
 #include "calibration/BrixCalibrationState.h"
 #include "calibration/BrixPoints.h"
@@ -36,12 +37,10 @@ class FrmCalBrix final : public CalibrationWindow {
 public:
     FrmCalBrix(Link& link, const TextSource& texts, Messages& messages, CalibrationWindowSetup setup,
                QWidget* parent = nullptr);
-    ~FrmCalBrix() override;
     FrmCalBrix(const FrmCalBrix&) = delete;
     FrmCalBrix& operator=(const FrmCalBrix&) = delete;
 
     [[nodiscard]] bool open() override;
-    [[nodiscard]] ClockTimer& updateTimer() override { return timer_; }
     [[nodiscard]] bool busy() const override { return state_.searching; }
     [[nodiscard]] BrixCalibrationState& state() { return state_; }
     [[nodiscard]] CalibrationStore& store() { return stored_->store(); }
@@ -61,18 +60,17 @@ public:
     [[nodiscard]] bool noSensor() const { return state_.noSensor; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    [[nodiscard]] bool closeRequested() override;
+    void closeHelpers() override;
+    void beforeLeaving() override;
+    bool tick() override;
+    [[nodiscard]] bool sensorKnown() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct GridRow {
-        QLineEdit* date = nullptr;
-        QLineEdit* unscaled = nullptr;
-        QLineEdit* lab = nullptr;
+    struct GridRow : PointRow {
         QLineEdit* probe = nullptr;     // ProbeBrix
         QLineEdit* newProbe = nullptr;  // NewProbeBrix
-        QLabel* residual = nullptr;
-        QCheckBox* include = nullptr;
     };
 
     void build();
@@ -81,12 +79,10 @@ private:
     QWidget* buildGraph();
     void applyTexts();
 
-    void onUpdateTimer();
     void applyTick(const BrixTickReport& report);
     void firstRead();
     void recompute();
     void drawCurves(const BrixCoefficients& given, const QList<BrixGraphPoint>& points = {}, int worstRow = -1);
-    void leave();
 
     void listFilled(bool firstCalibration);
     void recordShown();
@@ -115,10 +111,7 @@ private:
     BrixCoefficients current_ = DefaultBrixStart();
     BrixCoefficients working_ = DefaultBrixStart();
     StoredCalibrations* stored_ = nullptr;
-    ClockTimer timer_;
     int pendingSensorEntry_ = -1;
-    bool tickInProgress_ = false;
-    bool left_ = false;
 
     std::array<QGroupBox*, 2> FrameCal{};
     std::array<GridRow, CalibrationRowCount> rows_{};

@@ -6,6 +6,7 @@
 // this window shows and collects.
 
 #include "CalibrationWindow.h"
+#include "PointGrid.h"
 #include "StoredCalibrations.h"
 #include "calibration/MoistureCalibrationState.h"
 
@@ -35,27 +36,23 @@ public:
     using Setup = CalibrationWindowSetup;
 
     FrmCalM(Link& link, const TextSource& texts, Messages& messages, Setup setup, QWidget* parent = nullptr);
-    ~FrmCalM() override;
     FrmCalM(const FrmCalM&) = delete;
     FrmCalM& operator=(const FrmCalM&) = delete;
 
     [[nodiscard]] bool open() override;
     [[nodiscard]] MoistureCalibrationState& state() { return state_; }
-    [[nodiscard]] ClockTimer& updateTimer() override { return timer_; }
     [[nodiscard]] CalibrationStore& store() { return stored_->store(); }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    [[nodiscard]] bool closeRequested() override;
+    void closeHelpers() override;
+    void beforeLeaving() override;
+    bool tick() override;
+    [[nodiscard]] bool sensorKnown() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct GridRow {
-        QLineEdit* date = nullptr;
-        QLineEdit* unscaled = nullptr;
-        QLineEdit* lab = nullptr;
-        QLabel* residual = nullptr;
-        QCheckBox* include = nullptr;
-    };
+    using GridRow = PointRow;
 
     void build();
     void applyTexts();
@@ -63,11 +60,9 @@ private:
     QWidget* buildSensorFrame();
     QWidget* buildGraph();
 
-    void onUpdateTimer();
     void applyTick(const MoistureTickReport& report);
     void recompute();
     void showFit(const MoistureFit& fit);
-    void leave();
 
     void listFilled(bool firstCalibration);
     void loadRecord(const CalibrationRecord& record);
@@ -87,10 +82,7 @@ private:
     Setup setup_;
     MoistureCalibrationState state_;
     StoredCalibrations* stored_ = nullptr;
-    ClockTimer timer_;
     int pendingSensorEntry_ = -1;
-    bool tickInProgress_ = false;
-    bool left_ = false;
 
     std::array<QGroupBox*, 2> FrameCal{};
     std::array<GridRow, CalibrationRowCount> rows_{};

@@ -1,6 +1,7 @@
 #include "FrmSeedPointCalc.h"
 
 #include "FrmStartingPoint.h"
+#include "PointGrid.h"
 #include "calibration/BrixPoints.h"
 #include "calibration/CalibrationNumbers.h"
 #include "calibration/SeedPoint.h"
@@ -21,19 +22,7 @@ namespace {
 // 6390 x 3420 twips at 15 twips to a pixel.
 constexpr QSize WindowSize(426, 228);
 
-QLabel* namedLabel(const QString& name, const QString& text = {})
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(name);
-    return label;
-}
-
-void setTextColour(QWidget* w, const QColor& colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Text, colour);
-    w->setPalette(p);
-}
+QLabel* namedLabel(const QString& name, const QString& text = {}) { return Named(new QLabel(text), name); }
 
 }  // namespace
 
@@ -109,7 +98,7 @@ void FrmSeedPointCalc::seedChanged()
 {
     // The plain value decides, whichever separator was typed: the calculation rewrites it.
     const bool ok = SeedPointAcceptable(WithSystemSeparator(TextCurrentSeedPoint->text()));
-    setTextColour(TextCurrentSeedPoint, ok ? palette().color(QPalette::Text) : QColor(Qt::red));
+    SetTextColour(TextCurrentSeedPoint, ok ? palette().color(QPalette::Text) : QColor(Qt::red));
     BtnSeedPointCalc->setEnabled(ok);
     Write_Button->setEnabled(ok && !values_.noSensor);
 }

@@ -1,5 +1,6 @@
 #include "StoredCalibrations.h"
 
+#include "PointGrid.h"
 #include "calibration/CalibrationReport.h"
 #include "link/FileDialogs.h"
 #include "link/Link.h"
@@ -13,42 +14,31 @@
 
 namespace dunmere {
 
-namespace {
-
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-}  // namespace
-
 StoredCalibrations::StoredCalibrations(CalibrationKind kind, Link& link, const TextSource& texts, Messages& messages,
                                        Host host, QObject* parent)
     : QObject(parent), link_(link), texts_(texts), messages_(messages), host_(std::move(host)), store_(kind)
 {
-    ListCal = named(new QComboBox, "ListCal");
+    ListCal = Named(new QComboBox, QStringLiteral("ListCal"));
     ListCal->setMinimumWidth(140);
-    CmdNew = named(new QPushButton, "CmdNew");
-    CmdDeleteCal = named(new QPushButton, "CmdDeleteCal");
+    CmdNew = Named(new QPushButton, QStringLiteral("CmdNew"));
+    CmdDeleteCal = Named(new QPushButton, QStringLiteral("CmdDeleteCal"));
     CmdDeleteCal->setToolTip(QStringLiteral("Delete this Calibration"));
 
-    FrameNew = named(new QGroupBox, "FrameNew");
+    FrameNew = Named(new QGroupBox, QStringLiteral("FrameNew"));
     auto* n = new QHBoxLayout(FrameNew);
-    TextNew = named(new QLineEdit, "TextNew");
+    TextNew = Named(new QLineEdit, QStringLiteral("TextNew"));
     TextNew->setMaxLength(StoreColumns(kind).first().size);
-    CmdNewOK = named(new QPushButton(QStringLiteral("OK")), "CmdNewOK");
-    CmdNewCancel = named(new QPushButton, "CmdNewCancel");
+    CmdNewOK = Named(new QPushButton(QStringLiteral("OK")), QStringLiteral("CmdNewOK"));
+    CmdNewCancel = Named(new QPushButton, QStringLiteral("CmdNewCancel"));
     n->addWidget(TextNew, 1);
     n->addWidget(CmdNewOK);
     n->addWidget(CmdNewCancel);
     FrameNew->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     FrameNew->hide();
 
-    CmdNP = named(new QPushButton(QStringLiteral(">>")), "CmdNP");
+    CmdNP = Named(new QPushButton(QStringLiteral(">>")), QStringLiteral("CmdNP"));
     CmdNP->setToolTip(QStringLiteral("View next 10 data sets"));
-    CmdSave = named(new QPushButton, "CmdSave");
+    CmdSave = Named(new QPushButton, QStringLiteral("CmdSave"));
 
     connect(ListCal, &QComboBox::activated, this, &StoredCalibrations::select);
     connect(CmdNew, &QPushButton::clicked, this, &StoredCalibrations::onNew);
@@ -224,13 +214,6 @@ void StoredCalibrations::message(const QString& text)
 {
     if (!link_.state().ProgramClosing)
         messages_.show(text, MessageButtons::Ok);
-}
-
-void LockFilledRow(bool calibrationLock, const CalibrationRow& row, std::initializer_list<QWidget*> boxes)
-{
-    const bool locked = calibrationLock && !row.unscaled.isEmpty();
-    for (QWidget* box : boxes)
-        box->setEnabled(!locked);
 }
 
 }  // namespace dunmere

@@ -104,7 +104,4 @@ private:
     std::array<QGroupBox*, 2> pages_{};
 };
 
-// Existing points are not for every user to change; new rows can still be filled.
-void LockFilledRow(bool calibrationLock, const CalibrationRow& row, std::initializer_list<QWidget*> boxes);
-
 }  // namespace dunmere
