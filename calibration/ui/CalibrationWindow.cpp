@@ -1,8 +1,21 @@
 #include "CalibrationWindow.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
 
 namespace dunmere {
+
+int FillSensorList(QComboBox& list, QLabel& address, const CalibrationWindowSetup& setup)
+{
+    for (const CalibrationSensorEntry& s : setup.sensors)
+        list.addItem(s.name);
+    const int entry = qBound(0, setup.selectedEntry, int(setup.sensors.size()) - 1);
+    list.setCurrentIndex(entry);
+    const int chosen = setup.sensors[entry].address;
+    address.setText(QString::number(chosen));
+    return chosen;
+}
 
 CalibrationWindow::CalibrationWindow(int tickMs, QWidget* parent) : QWidget(parent, Qt::Window)
 {

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QWidget>
 
+class QComboBox;
+class QLabel;
+
 namespace dunmere {
 
 class FileDialogs;
@@ -28,6 +31,10 @@ struct CalibrationWindowSetup {
     QString reportFolder;                   // where that dialog starts
     QString caption;                        // the main window's caption, for the Brix window
 };
+
+// The sensors into the list, the one marked on the Sensor page chosen and its address shown;
+// the chosen sensor's address.
+int FillSensorList(QComboBox& list, QLabel& address, const CalibrationWindowSetup& setup);
 
 class CalibrationWindow : public QWidget {
     Q_OBJECT

@@ -91,12 +91,7 @@ QWidget* FrmCalBrix::buildCalibrationFrame()
 {
     auto* frame = Named(new QGroupBox, QStringLiteral("FrameCalibration"));
     auto* v = new QVBoxLayout(frame);
-    auto* top = new QHBoxLayout;
-    top->addWidget(stored_->ListCal, 1);
-    top->addWidget(stored_->CmdNew);
-    top->addWidget(stored_->CmdDeleteCal);
-    v->addLayout(top);
-    v->addWidget(stored_->FrameNew);
+    stored_->addListTo(*v);
 
     for (int page = 0; page < 2; ++page) {
         auto* box = Named(new QGroupBox, Indexed("FrameCal", page));
@@ -117,21 +112,13 @@ QWidget* FrmCalBrix::buildCalibrationFrame()
             const int i = page * RowsPerPage + k;
             GridRow& r = rows_[size_t(i)];
             g->addWidget(new QLabel(QString::number(i + 1)), k + 1, 0);
-            r.date = Named(new QLineEdit, Indexed("TextCalDate", i));
-            r.date->setMaxLength(50);
-            r.unscaled = Named(new QLineEdit, Indexed("TextCalUS", i));
-            r.unscaled->setMaxLength(50);
-            r.lab = Named(new QLineEdit, Indexed("TextCalM", i));
-            r.lab->setMaxLength(50);
+            static_cast<PointRow&>(r) = MakePointRow(i, 50);
             r.probe = Named(new QLineEdit, Indexed("ProbeBrix", i));
             r.newProbe = Named(new QLineEdit, Indexed("NewProbeBrix", i));
             for (QLineEdit* shown : {r.probe, r.newProbe}) {
                 shown->setReadOnly(true);
                 shown->setFocusPolicy(Qt::NoFocus);
             }
-            r.residual = Named(new QLabel, Indexed("LblResidual", i));
-            r.residual->setMinimumWidth(34);
-            r.include = Named(new QCheckBox, Indexed("CalCheck", i));
             const std::array<QWidget*, 7> cells{r.date, r.unscaled, r.lab, r.probe, r.newProbe, r.residual, r.include};
             for (int c = 0; c < 7; ++c)
                 g->addWidget(cells[size_t(c)], k + 1, c + 1);
@@ -255,15 +242,8 @@ QWidget* FrmCalBrix::buildGraph()
     }
     g->addLayout(bottom, 1, 1);
     auto* legend = new QHBoxLayout;
-    auto legendLine = [&](const char* name, const QColor& colour) {
-        auto* label = Named(new QLabel, QString::fromLatin1(name));
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, colour);
-        label->setPalette(p);
-        legend->addWidget(label);
-    };
-    legendLine("LblDefCal", DarkBlue);
-    legendLine("LblBestFit", Qt::red);
+    legend->addWidget(LegendLabel("LblDefCal", DarkBlue));
+    legend->addWidget(LegendLabel("LblBestFit", Qt::red));
     legend->addStretch(1);
     g->addLayout(legend, 2, 1);
     g->setRowStretch(0, 1);
@@ -310,12 +290,7 @@ bool FrmCalBrix::open()
     if (state_.noSensor) {
         FrameSensor->setEnabled(false);
     } else {
-        for (const CalibrationSensorEntry& s : setup_.sensors)
-            ListSensor->addItem(s.name);
-        const int entry = qBound(0, setup_.selectedEntry, int(setup_.sensors.size()) - 1);
-        ListSensor->setCurrentIndex(entry);
-        state_.address = setup_.sensors[entry].address;
-        LblAddress->setText(QString::number(state_.address));
+        state_.address = FillSensorList(*ListSensor, *LblAddress, setup_);
     }
     stored_->fillCalList(false);
     if (const auto boxes = CoefficientsFromTexts(coefficientBoxes()))

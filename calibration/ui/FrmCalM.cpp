@@ -70,12 +70,7 @@ QWidget* FrmCalM::buildCalibrationFrame()
 {
     auto* frame = Named(new QGroupBox, QStringLiteral("FrameCalibration"));
     auto* v = new QVBoxLayout(frame);
-    auto* top = new QHBoxLayout;
-    top->addWidget(stored_->ListCal, 1);
-    top->addWidget(stored_->CmdNew);
-    top->addWidget(stored_->CmdDeleteCal);
-    v->addLayout(top);
-    v->addWidget(stored_->FrameNew);
+    stored_->addListTo(*v);
 
     for (int page = 0; page < 2; ++page) {
         auto* box = Named(new QGroupBox, Indexed("FrameCal", page));
@@ -90,15 +85,7 @@ QWidget* FrmCalM::buildCalibrationFrame()
             const int i = page * RowsPerPage + k;
             GridRow& r = rows_[size_t(i)];
             g->addWidget(new QLabel(QString::number(i + 1)), k + 1, 0);
-            r.date = Named(new QLineEdit, Indexed("TextCalDate", i));
-            r.date->setMaxLength(50);
-            r.unscaled = Named(new QLineEdit, Indexed("TextCalUS", i));
-            r.unscaled->setMaxLength(255);
-            r.lab = Named(new QLineEdit, Indexed("TextCalM", i));
-            r.lab->setMaxLength(255);
-            r.residual = Named(new QLabel, Indexed("LblResidual", i));
-            r.residual->setMinimumWidth(40);
-            r.include = Named(new QCheckBox, Indexed("CalCheck", i));
+            r = MakePointRow(i, 255);
             g->addWidget(r.date, k + 1, 1);
             g->addWidget(r.unscaled, k + 1, 2);
             g->addWidget(r.lab, k + 1, 3);
@@ -216,10 +203,7 @@ QWidget* FrmCalM::buildGraph()
     g->addWidget(Named(new QLabel, QStringLiteral("LblGraphMoisture")), 0, 3, Qt::AlignTop);
     auto* legend = new QVBoxLayout;
     auto legendLine = [&](const char* name, const QColor& colour, bool rule) {
-        auto* label = Named(new QLabel, QString::fromLatin1(name));
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, colour);
-        label->setPalette(p);
+        QLabel* label = LegendLabel(name, colour);
         legend->addWidget(label);
         if (rule)
             ruleLegend_.append(label);
@@ -280,12 +264,7 @@ bool FrmCalM::open()
         CmdWrite->setEnabled(false);
     } else {
         state_.initialising = true;
-        for (const SensorEntry& s : setup_.sensors)
-            ListSensor->addItem(s.name);
-        const int entry = qBound(0, setup_.selectedEntry, int(setup_.sensors.size()) - 1);
-        ListSensor->setCurrentIndex(entry);
-        state_.address = setup_.sensors[entry].address;
-        LblAddress->setText(QString::number(state_.address));
+        state_.address = FillSensorList(*ListSensor, *LblAddress, setup_);
         state_.digitalAveraging = ReadDigitalAveraging(link_, state_.address);
         CmdAvg->setVisible(!state_.digitalAveraging);
         CmdAvg->setEnabled(!state_.digitalAveraging);

@@ -27,6 +27,28 @@ void MarkText(QLineEdit* box, TextMark mark, const QString& invalidTip)
     }
 }
 
+PointRow MakePointRow(int i, int valueLength)
+{
+    PointRow r;
+    r.date = Named(new QLineEdit, Indexed("TextCalDate", i));
+    r.date->setMaxLength(50);
+    r.unscaled = Named(new QLineEdit, Indexed("TextCalUS", i));
+    r.unscaled->setMaxLength(valueLength);
+    r.lab = Named(new QLineEdit, Indexed("TextCalM", i));
+    r.lab->setMaxLength(valueLength);
+    r.residual = Named(new QLabel, Indexed("LblResidual", i));
+    r.residual->setMinimumWidth(36);
+    r.include = Named(new QCheckBox, Indexed("CalCheck", i));
+    return r;
+}
+
+QLabel* LegendLabel(const char* name, const QColor& colour)
+{
+    auto* label = Named(new QLabel, QString::fromLatin1(name));
+    SetTextColour(label, colour);
+    return label;
+}
+
 CalibrationRow RowOf(const PointRow& row)
 {
     return {row.include->isChecked(), row.date->text(), row.unscaled->text(), row.lab->text()};

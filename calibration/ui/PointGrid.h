@@ -39,6 +39,9 @@ struct PointRow {
     QCheckBox* include = nullptr;
 };
 
+// Row i's boxes by their names: TextCalDate(i) holds 50 characters, TextCalUS(i) and
+// TextCalM(i) valueLength (their store columns' sizes).
+[[nodiscard]] PointRow MakePointRow(int i, int valueLength);
 [[nodiscard]] CalibrationRow RowOf(const PointRow& row);
 // The grid as the user typed it; Row is a PointRow or a window's row built on one.
 template <class Row>
@@ -55,6 +58,8 @@ void ShowRow(PointRow& row, const CalibrationRow& stored, bool calibrationLock);
 // The notebook's residual of the row (empty when it was no point), the fitted value in the
 // tooltip after fittedCaption, the row that stands out in bold orange.
 void ShowResidual(PointRow& row, const std::optional<NotebookEntry>& entry, bool worst, const QString& fittedCaption);
+// A legend's caption in its line's colour.
+[[nodiscard]] QLabel* LegendLabel(const char* name, const QColor& colour);
 // Entering a box selects its first characters: 8 of a date, 6 of a value.
 void SelectOnEntry(QLineEdit* box, bool date);
 

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace dunmere {
 
@@ -54,6 +55,16 @@ void StoredCalibrations::setPages(QGroupBox* first, QGroupBox* second)
 {
     pages_ = {first, second};
     showPage(0);
+}
+
+void StoredCalibrations::addListTo(QVBoxLayout& layout)
+{
+    auto* top = new QHBoxLayout;
+    top->addWidget(ListCal, 1);
+    top->addWidget(CmdNew);
+    top->addWidget(CmdDeleteCal);
+    layout.addLayout(top);
+    layout.addWidget(FrameNew);
 }
 
 void StoredCalibrations::applyTexts()

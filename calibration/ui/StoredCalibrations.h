@@ -15,7 +15,7 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class QWidget;
+class QVBoxLayout;
 
 namespace dunmere {
 
@@ -48,6 +48,8 @@ public:
     void setReport(Report report) { report_ = std::move(report); }
     // The frames of rows 1-10 and 11-20 that CmdNP pages between.
     void setPages(QGroupBox* first, QGroupBox* second);
+    // The list with its new and delete buttons in a row, and the name frame below them.
+    void addListTo(QVBoxLayout& layout);
     void applyTexts();
 
     // Opens the store; false after the LangCalib message when there is none to be had.

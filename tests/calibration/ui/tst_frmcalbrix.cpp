@@ -8,6 +8,7 @@
 
 #include "CalibrationFixture.h"
 #include "PagesFixture.h"
+#include "WindowDriver.h"
 #include "calibration/CalibrationNumbers.h"
 #include "calibration/ui/FrmCalBrix.h"
 #include "link/NumberRules.h"
@@ -29,7 +30,7 @@ using namespace dunmere::test;
 
 namespace {
 
-struct Bench {
+struct Bench : WindowDriver {
     explicit Bench(bool withSensor)
     {
         link.setTransport(&sensor.transport);
@@ -45,36 +46,12 @@ struct Bench {
         window = std::make_unique<FrmCalBrix>(link, texts, messages, setup);
     }
 
-    template <class T>
-    T* get(const QString& name, QWidget* in = nullptr) const
-    {
-        T* w = (in ? in : window.get())->findChild<T*>(name);
-        if (!w)
-            qWarning("no widget %s", qPrintable(name));
-        return w;
-    }
-    QLineEdit* box(const char* name, int row) const { return get<QLineEdit>(QString::fromLatin1(name) + u'_' + QString::number(row)); }
-    QCheckBox* tick(int row) const { return get<QCheckBox>(QStringLiteral("CalCheck_") + QString::number(row)); }
-    QString label(const char* name) const { return get<QLabel>(QString::fromLatin1(name))->text(); }
     QString text(const char* name) const { return get<QLineEdit>(QString::fromLatin1(name))->text(); }
-    void click(const char* name, QWidget* in = nullptr) const
-    {
-        QTest::mouseClick(get<QPushButton>(QString::fromLatin1(name), in), Qt::LeftButton);
-    }
-
     void open()
     {
         QVERIFY(window->open());
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTest::keyClicks(get<QLineEdit>(QStringLiteral("TextNew")), QStringLiteral("Molasses"));
-        click("CmdNewOK");
-    }
-    void typePoint(int row, const QString& unscaled, const QString& lab)
-    {
-        box("TextCalUS", row)->setFocus();
-        QTest::keyClicks(box("TextCalUS", row), unscaled);
-        QTest::keyClicks(box("TextCalM", row), lab);
-        QTest::mouseClick(tick(row), Qt::LeftButton, {}, QPoint(4, tick(row)->height() / 2));
+        createCalibration(QStringLiteral("Molasses"));
     }
     void typePoints()
     {
@@ -84,6 +61,7 @@ struct Bench {
     }
     QWidget* startingPoint() const { return window->findChild<QWidget*>(QStringLiteral("FrmStartingPoint")); }
     QWidget* seedPoint() const { return window->findChild<QWidget*>(QStringLiteral("FrmSeedPointCalc")); }
+    QWidget* root() const override { return window.get(); }
     void tickOnce() { clock.clock.advance(2000); }
 
     VirtualClockScope clock;
@@ -123,8 +101,7 @@ void TestFrmCalBrix::openingWithoutASensorWorksOffline()
     QVERIFY(!b.get<QPushButton>("BtnBestFit")->isVisible());
     QVERIFY(!b.get<QPushButton>("CmdNP")->isVisible());
     QVERIFY(!b.get<QGroupBox>("FrameSensor")->isEnabled());
-    QTest::keyClicks(b.get<QLineEdit>("TextNew"), QStringLiteral("Molasses"));
-    b.click("CmdNewOK");
+    b.createCalibration(QStringLiteral("Molasses"));
     QVERIFY(b.get<QPushButton>("BtnBestFit")->isVisible());
     QCOMPARE(b.text("lblCalA"), QStringLiteral("101"));
     QCOMPARE(b.text("lblCalcD"), QStringLiteral("-2.5"));
