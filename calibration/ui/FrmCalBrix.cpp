@@ -36,15 +36,6 @@ const QColor DarkBlue(0, 0, 192);
 
 bool allZero(const BrixCoefficients& k) { return k == BrixCoefficients{}; }
 
-// Pending events run once, so the window answers during a long computation; the wait ends as
-// soon as nothing is pending.
-void letEventsRun()
-{
-    Clock& clock = Clock::current();
-    bool ran = false;
-    clock.waitUntil([&ran] { return std::exchange(ran, true); }, clock.nowMs() + 1);
-}
-
 }  // namespace
 
 FrmCalBrix::FrmCalBrix(Link& link, const TextSource& texts, Messages& messages, CalibrationWindowSetup setup, QWidget* parent)
@@ -647,7 +638,7 @@ void FrmCalBrix::search(const BrixCoefficients& start)
     const BrixFitResult result = BrixBestFit(gridRows(), start, limits_, [this](int percent) {
         if (percent < 100)
             PgsBrCaltime->setValue(percent);
-        letEventsRun();
+        RunPendingEvents();
         return state_.searchMayGoOn(link_.state().ProgramClosing);
     });
     PgsBrCaltime->setValue(0);
