@@ -333,8 +333,12 @@ void FrmCalBrix::applyTick(const BrixTickReport& report)
     if (report.presentLabels) {
         for (size_t i = 0; i < 4; ++i)
             presentLabels_[i]->setText((*report.presentLabels)[i]);
-        // The blue curve follows what the sensor now holds.
+        // The blue curve and the present column follow what the sensor now holds.
         present_ = {};
+        if (!report.firstRead) {
+            for (int i = 0; i < CalibrationRowCount; ++i)
+                fillBrixColumns(i);
+        }
     }
     if (report.firstRead)
         firstRead();
@@ -393,12 +397,12 @@ void FrmCalBrix::recompute()
     const CalibrationNotebook book = BrixNotebook(rows, current_);
     for (int i = 0; i < CalibrationRowCount; ++i)
         ShowResidual(rows_[size_t(i)], book.entryForRow(i), i == book.worstRow, texts_.text(QStringLiteral("LangBrix")));
-    drawCurves(current_, set.points, book.worstRow);
+    drawCurves(current_);
     LblErrorValue->setText(ShowBrixError(BrixSquaredError(rows, current_)));
     stored_->saveCurrent();
 }
 
-void FrmCalBrix::drawCurves(const BrixCoefficients& given, const QList<BrixGraphPoint>& points, int worstRow)
+void FrmCalBrix::drawCurves(const BrixCoefficients& given)
 {
     if (present_.A == 0) {
         if (const auto labels = CoefficientsFromTexts(presentLabels()))
@@ -409,8 +413,10 @@ void FrmCalBrix::drawCurves(const BrixCoefficients& given, const QList<BrixGraph
     if (present_.A != 0)
         graph.present = TraceBrixCurve(present_, present_);
     graph.fresh = TraceBrixCurve(given, crossing);
-    graph.points = points;
-    graph.worstRow = worstRow;
+    // The points as the grid holds them now, the one that stands out against the current set.
+    const CalibrationRows rows = gridRows();
+    graph.points = CollectBrixPoints(rows, state_.currentRow).points;
+    graph.worstRow = BrixNotebook(rows, current_).worstRow;
     PictureCal->show(graph);
 }
 
@@ -650,7 +656,6 @@ void FrmCalBrix::search(const BrixCoefficients& start)
     // A search cut short by a close keeps the calibration as it was saved.
     if (!result.stopped) {
         current_ = result.coefficients;
-        LblErrorValue->setText(ShowBrixError(result.error));
         const std::array<double, 4> values{current_.A, current_.B, current_.C, current_.D};
         for (size_t i = 0; i < 4; ++i)
             coefficientBoxes_[i]->setText(FormatFixed(values[i], 4));
@@ -659,8 +664,8 @@ void FrmCalBrix::search(const BrixCoefficients& start)
             const double u = CalibrationValue(r.unscaled->text(), &ok);
             r.newProbe->setText(ok ? FormatFixed(BrixModel(u, current_), 2) : QString());
         }
-        drawCurves(current_);
-        stored_->saveCurrent();
+        // The residuals, the graph and the record follow at once.
+        recompute();
     }
     if (!hasLeft())
         updateTimer().start();

@@ -82,7 +82,8 @@ private:
     void applyTick(const BrixTickReport& report);
     void firstRead();
     void recompute();
-    void drawCurves(const BrixCoefficients& given, const QList<BrixGraphPoint>& points = {}, int worstRow = -1);
+    // The grid, the present curve, the given set's curve in red and the grid's points.
+    void drawCurves(const BrixCoefficients& given);
 
     void listFilled(bool firstCalibration);
     void recordShown();

@@ -236,6 +236,8 @@ void TestFrmCalBrix::writeThroughTheSeedPointWindow()
     b.tickOnce();
     QCOMPARE(b.sensor.writesAndActions(), (QStringList{"W25 101.00", "W26 0.15", "W27 0.17", "W28 -2.50", "A1"}));
     QCOMPARE(b.label("LblCurrentA"), QStringLiteral("101.00"));
+    // The present column follows what the sensor now holds.
+    QCOMPARE(b.box("ProbeBrix", 0)->text(), b.box("NewProbeBrix", 0)->text());
     QVERIFY(b.get<QPushButton>("BtnBestFit")->isEnabled());
 }
 
