@@ -4,8 +4,9 @@
 // has left the Configuration page shows the coefficients read back from the sensor. In
 // demonstration mode the button opens the window at once, offline. In the Brix edition the
 // button opens the Brix window: points typed, the best fit found from the starting-point
-// window, written through the seed-point window, and read back on the Configuration page. The
-// windows' own behaviour is tested in tests/calibration/ui.
+// window, written through the seed-point window, and read back on the Configuration page; the
+// program closed during a best fit ends once the search has stopped, with the store as last
+// saved. The windows' own behaviour is tested in tests/calibration/ui.
 
 #include "MainWindowFixture.h"
 #include "calibration/ui/FrmCalBrix.h"
