@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
 
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -213,6 +214,13 @@ void VirtualClock::advance(qint64 ms)
 bool VirtualClock::runUntil(const std::function<bool()>& done, qint64 timeoutMs)
 {
     return waitUntil(done, now_ + timeoutMs);
+}
+
+void RunPendingEvents()
+{
+    Clock& clock = Clock::current();
+    bool ran = false;
+    clock.waitUntil([&ran] { return std::exchange(ran, true); }, clock.nowMs() + 1);
 }
 
 }  // namespace dunmere

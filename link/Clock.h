@@ -103,4 +103,9 @@ private:
     std::map<int, Entry> entries_;  // handle -> entry; handles grow, so ties fire in order
 };
 
+// Runs the events that are pending once, through the installed clock's wait, and returns as
+// soon as none is left (at the latest after a millisecond): a long computation on the one
+// thread calls it to keep the windows answering.
+void RunPendingEvents();
+
 }  // namespace dunmere
