@@ -1,5 +1,6 @@
 #include "BrixSensorProcedures.h"
 
+#include "CalibrationNumbers.h"
 #include "link/Link.h"
 #include "link/Messages.h"
 #include "link/ValueFormat.h"
@@ -13,6 +14,23 @@ constexpr int ReadBackPauseMs = 100;
 const char* const ValueNames[] = {"A Value", "B Value", "C Value", "SSD Value"};
 
 }  // namespace
+
+std::array<QString, 4> ReadBrixCalibration(Link& link, int address, BrixLabelFormat format)
+{
+    std::array<QString, 4> labels;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const QString reply = link.ReadParameter(address, FirstParameter + int(i));
+        if (format == BrixLabelFormat::NumberFormatter) {
+            labels[i] = FormatNumber(reply);
+            continue;
+        }
+        // Through the formatter first, so that "-99" and "?" read as unanswered.
+        bool ok = false;
+        const double value = CalibrationValue(FormatNumber(reply), &ok);
+        labels[i] = ok ? FormatFixed(value, 4) : QString();
+    }
+    return labels;
+}
 
 BrixCalibrationWrite WriteBrixCalibration(Link& link, int address, const std::array<QString, 4>& values,
                                           const TextSource& texts)

@@ -14,6 +14,13 @@ struct BrixCalibrationWrite {
     QString message;
 };
 
+// How the present coefficients are shown: "#0.0000" at the window's first read, the number
+// formatter afterwards. An unanswered read gives an empty text.
+enum class BrixLabelFormat { FourDecimals, NumberFormatter };
+
+// Parameters 25 to 28 of the sensor.
+[[nodiscard]] std::array<QString, 4> ReadBrixCalibration(Link& link, int address, BrixLabelFormat format);
+
 // values: the texts of A, B, C and D. Nothing is sent unless all four are numbers (the first
 // that is not gives LangInvalid and "A Value", "B Value", "C Value" or "SSD Value"); "written"
 // only when all four read back as written to four decimals.

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 namespace dunmere {
 
@@ -114,12 +115,39 @@ DataLog::FlushOutcome DataLog::CloseLogFile()
 {
     const bool pending = !buffer_.isEmpty() || headerPending_;
     const FlushOutcome outcome = pending ? flush() : FlushOutcome::Nothing;
-    if (failing_)
-        return outcome;
+    if (!failing_)
+        stopLogging();
+    return outcome;
+}
+
+bool DataLog::WritePendingTo(const QString& path)
+{
+    const QString logPath = std::exchange(path_, path);
+    if (!append(LogHeaderText(setup_, texts_) + buffer_)) {
+        path_ = logPath;
+        return false;
+    }
+    buffer_.clear();
+    failing_ = false;
+    headerPending_ = false;
+    stopLogging();
+    return true;
+}
+
+void DataLog::discardPending()
+{
+    DebugLog(QStringLiteral("Unwritten log lines discarded: ") + path_, 10);
+    buffer_.clear();
+    failing_ = false;
+    headerPending_ = false;
+    stopLogging();
+}
+
+void DataLog::stopLogging()
+{
     Logging = false;
     LogStartPending = false;
     ticks_ = 0;
-    return outcome;
 }
 
 QString DataLog::ElapsedText(qint64 ms) const

@@ -37,6 +37,12 @@ public:
     // The final flush, then logging off. A final flush that fails keeps the lines and leaves
     // logging on, so stopping again once the file can be written loses nothing.
     FlushOutcome CloseLogFile();
+    // The lines the log file could not take, written under a fresh header to another file
+    // (appended when it exists); logging then stops. False when that file cannot take them
+    // either, and everything stays as it was.
+    [[nodiscard]] bool WritePendingTo(const QString& path);
+    // Drops the lines not yet written and stops logging; only ever on the user's word.
+    void discardPending();
 
     // Logging state shared with the acquisition turns.
     bool LogStartPending = false;
@@ -54,6 +60,7 @@ public:
 private:
     [[nodiscard]] bool append(const QString& text);
     void restartTimes();
+    void stopLogging();
 
     const TextSource& texts_;
     Messages* messages_;

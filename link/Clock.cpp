@@ -3,11 +3,16 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
+
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 namespace dunmere {
 
@@ -75,29 +80,67 @@ bool RealClock::waitUntil(const std::function<bool()>& done, qint64 deadlineMs)
     return done();
 }
 
+RealClock::~RealClock()
+{
+    delete wakeNotifier_;
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
+}
+
 int RealClock::schedule(qint64 atMs, std::function<void()> fn, Runs)
 {
+    if (wakeFd_ < 0) {
+        wakeFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        auto* notifier = new QSocketNotifier(qintptr(wakeFd_), QSocketNotifier::Read);
+        QObject::connect(notifier, &QSocketNotifier::activated, this, [this] { runDue(); });
+        wakeNotifier_ = notifier;
+    }
     const int handle = nextHandle_++;
-    auto* timer = new QTimer(this);
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
-    connect(timer, &QTimer::timeout, this, [this, handle, timer, fn = std::move(fn)] {
-        timers_.erase(handle);
-        timer->deleteLater();
-        fn();
-    });
-    timers_[handle] = timer;
-    timer->start(timerInterval(atMs - nowMs()));
+    entries_[handle] = Entry{atMs, std::move(fn)};
+    arm();
     return handle;
 }
 
 void RealClock::cancel(int handle)
 {
-    auto it = timers_.find(handle);
-    if (it == timers_.end())
+    if (entries_.erase(handle) != 0)
+        arm();
+}
+
+void RealClock::arm()
+{
+    if (wakeFd_ < 0)
         return;
-    delete it->second;
-    timers_.erase(it);
+    itimerspec wake{};
+    const auto first = std::min_element(entries_.cbegin(), entries_.cend(),
+                                        [](const auto& a, const auto& b) { return a.second.at < b.second.at; });
+    if (first != entries_.cend()) {
+        // steady_clock is CLOCK_MONOTONIC here, so nowMs() reads atMs from this instant on.
+        // A zero time would disarm the timer: one nanosecond is "at once" for a call long due.
+        const qint64 ns = qMax<qint64>(1, first->second.at * 1'000'000);
+        wake.it_value.tv_sec = time_t(ns / 1'000'000'000);
+        wake.it_value.tv_nsec = long(ns % 1'000'000'000);
+    }
+    ::timerfd_settime(wakeFd_, TFD_TIMER_ABSTIME, &wake, nullptr);
+}
+
+void RealClock::runDue()
+{
+    quint64 expirations = 0;
+    [[maybe_unused]] const auto got = ::read(wakeFd_, &expirations, sizeof expirations);
+    // One call at a time, earliest first, each taken out and the wake-up set for the rest
+    // before it runs: a call may wait in a nested loop for the ones after it.
+    for (;;) {
+        const auto due = std::min_element(entries_.begin(), entries_.end(),
+                                          [](const auto& a, const auto& b) { return a.second.at < b.second.at; });
+        if (due == entries_.end() || due->second.at > nowMs())
+            break;
+        auto fn = std::move(due->second.fn);
+        entries_.erase(due);
+        arm();
+        fn();
+    }
+    arm();
 }
 
 // ---- VirtualClock
@@ -171,6 +214,13 @@ void VirtualClock::advance(qint64 ms)
 bool VirtualClock::runUntil(const std::function<bool()>& done, qint64 timeoutMs)
 {
     return waitUntil(done, now_ + timeoutMs);
+}
+
+void RunPendingEvents()
+{
+    Clock& clock = Clock::current();
+    bool ran = false;
+    clock.waitUntil([&ran] { return std::exchange(ran, true); }, clock.nowMs() + 1);
 }
 
 }  // namespace dunmere

@@ -39,10 +39,17 @@ protected:
     Clock() = default;
 };
 
+// Scheduled calls run when the monotonic clock reaches their millisecond, not up to one
+// later: a timer of whole milliseconds counted from some instant inside a millisecond would
+// land that far past it, and the simulated wire, which hands over every byte this way, would
+// run slower than 9600 baud.
 class RealClock final : public Clock {
     Q_OBJECT
 public:
     RealClock() = default;
+    ~RealClock() override;
+    RealClock(const RealClock&) = delete;
+    RealClock& operator=(const RealClock&) = delete;
     qint64 nowMs() const override;
     void sleep(qint64 ms) override;
     bool waitUntil(const std::function<bool()>& done, qint64 deadlineMs) override;
@@ -50,8 +57,18 @@ public:
     void cancel(int handle) override;
 
 private:
+    struct Entry {
+        qint64 at;
+        std::function<void()> fn;
+    };
+    // Sets the wake-up to the earliest call (or none).
+    void arm();
+    void runDue();
+
     int nextHandle_ = 1;
-    std::map<int, QObject*> timers_;
+    std::map<int, Entry> entries_;
+    int wakeFd_ = -1;  // a timerfd on the monotonic clock, made on first use
+    QObject* wakeNotifier_ = nullptr;
 };
 
 // Time stands still until something waits: a wait runs pending events, then jumps to the next
@@ -85,5 +102,10 @@ private:
     int nextHandle_ = 1;
     std::map<int, Entry> entries_;  // handle -> entry; handles grow, so ties fire in order
 };
+
+// Runs the events that are pending once, through the installed clock's wait, and returns as
+// soon as none is left (at the latest after a millisecond): a long computation on the one
+// thread calls it to keep the windows answering.
+void RunPendingEvents();
 
 }  // namespace dunmere

@@ -6,7 +6,6 @@
 #include "FrmMessages.h"
 #include "MainMenu.h"
 #include "SensorPage.h"
-#include "calibration/ui/FrmCalM.h"
 #include "shell/core/MenuKeys.h"
 #include "shell/core/StartupSettings.h"
 #include "shell/core/ValueLists.h"
@@ -340,12 +339,19 @@ void FrmMain::closeEvent(QCloseEvent* event)
     }
     // The window stays until ExitApp has unloaded everything.
     event->ignore();
-    if (!(noSensorFound() && !guard_.busy())) {
+    // The data log's last lines are settled while the message window can still ask; a user
+    // who keeps them keeps the program.
+    if (data_ && !data_->finishLog())
+        return;
+    // A calibration window's best-fit search waits in its own loop: it ends at once and the
+    // window leaves through its next tick, which runs ExitApp.
+    const bool calibrationBusy = calibrationWindow_ && calibrationWindow_->busy();
+    if (!(noSensorFound() && !guard_.busy() && !calibrationBusy)) {
         link_.blockForClosing();
         // A tick or a search is waiting inside an exchange: every wait now ends at once and
         // that work runs ExitApp when it returns. Unloading here would pull the windows away
         // from under it.
-        if (guard_.busy())
+        if (guard_.busy() || calibrationBusy)
             return;
         DebugLog(QStringLiteral("Main form unloading"), 15);
     }
@@ -354,7 +360,8 @@ void FrmMain::closeEvent(QCloseEvent* event)
 
 void FrmMain::exitIfClosing()
 {
-    if (link_.state().ProgramClosing && !guard_.busy() && !exited_ && !link_.exchangeInProgress())
+    if (link_.state().ProgramClosing && !guard_.busy() && !exited_ && !link_.exchangeInProgress()
+        && !(calibrationWindow_ && calibrationWindow_->busy()))
         ExitApp();
 }
 

@@ -7,7 +7,8 @@
 #include "shell/core/MenuKeys.h"
 #include "shell/core/TaskRequests.h"
 
-#include "calibration/ui/FrmCalM.h"
+#include "calibration/CalibrationRecord.h"
+#include "calibration/ui/CalibrationWindow.h"
 #include "ethernet/EthernetAdapter.h"
 #include "ethernet/ui/EthernetContext.h"
 #include "link/ClockTimer.h"
@@ -80,13 +81,13 @@ public:
     [[nodiscard]] TransportSwitch& transportSwitch() { return switch_; }
     [[nodiscard]] EthernetAdapters& adapters() { return adapters_; }
     [[nodiscard]] PagesCore& pages() { return *pages_; }
-    // The open calibration window, or nullptr.
-    [[nodiscard]] FrmCalM* calibrationWindow() const;
-    // What the moisture calibration window is opened with: the Sensor page's rows in use, the
-    // calibration lock, the store in the data folder, the report's save dialog.
-    [[nodiscard]] FrmCalM::Setup calibrationWindowSetup();
+    // The open calibration window (moisture or Brix), or nullptr.
+    [[nodiscard]] CalibrationWindow* calibrationWindow() const;
+    // What a calibration window is opened with: the Sensor page's rows in use, the calibration
+    // lock, the store of its kind in the data folder, the report's save dialog, the caption.
+    [[nodiscard]] CalibrationWindowSetup calibrationWindowSetup(bool brix);
     // --screenshot: the calibration window on a store of its own; nullptr when it did not open.
-    FrmCalM* openCalibrationWindowOn(const QString& storePath);
+    CalibrationWindow* openCalibrationWindowOn(CalibrationKind kind, const QString& storePath);
     [[nodiscard]] EthernetWindows& ethernetWindows() { return *ethernet_; }
 
 signals:
@@ -164,6 +165,7 @@ private:
     // Calibration window: it hides this window and keeps the task timer stopped until it leaves.
     void openCalibrationWindow(const QString& storePath = {});
     void calibrationWindowLeft(bool sensorKnown);
+    void openCalibrationWindowOf(bool brix, const QString& storePath);
 
     // Pages 1-3
     void buildPages();
@@ -231,7 +233,7 @@ private:
     QPointer<FrmHelp> help_;
     QPointer<FrmData> data_;
     QPointer<FrmResonator> resonator_;
-    QPointer<FrmCalM> calibrationWindow_;
+    QPointer<CalibrationWindow> calibrationWindow_;
 
     int editionType_ = 0;
     int searchProbeMs_ = 0;

@@ -6,38 +6,24 @@
 
 #include "FrmMessages.h"
 #include "calibration/CalibrationStore.h"
+#include "calibration/ui/FrmCalBrix.h"
 #include "calibration/ui/FrmCalM.h"
 #include "shell/core/StartupSettings.h"
 #include "shell/pages/core/ConfigurationProcedures.h"
 #include "shell/pages/core/PagesCore.h"
 
 #include "language/LanguageTexts.h"
-#include "link/DebugLog.h"
+#include "link/DataFolder.h"
 #include "link/Link.h"
 
-#include <QDir>
-#include <QFileDialog>
-#include <QStandardPaths>
 
 namespace dunmere {
 
-namespace {
+CalibrationWindow* FrmMain::calibrationWindow() const { return calibrationWindow_; }
 
-QString saveReportName(QWidget* parent, const QString& proposedName)
+CalibrationWindowSetup FrmMain::calibrationWindowSetup(bool brix)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Dunmere");
-    QDir().mkpath(folder);
-    return QFileDialog::getSaveFileName(parent, QString(), folder + u'/' + proposedName + QStringLiteral(".txt"),
-                                        QStringLiteral("(*.txt)"));
-}
-
-}  // namespace
-
-FrmCalM* FrmMain::calibrationWindow() const { return calibrationWindow_; }
-
-FrmCalM::Setup FrmMain::calibrationWindowSetup()
-{
-    FrmCalM::Setup setup;
+    CalibrationWindowSetup setup;
     if (!noSensorFound()) {
         for (int r = 0; r < sensorModel_.SensorRowCount(); ++r)
             setup.sensors.append({sensorModel_.row(r).name, sensorModel_.SensorRows(r)});
@@ -47,38 +33,44 @@ FrmCalM::Setup FrmMain::calibrationWindowSetup()
     const ControlModel& controls = pages_->model();
     setup.calibrationLock = controls.checked(QStringLiteral("chkDisableCalib")) && !controls.visible(QStringLiteral("chkDisableConfig"));
     setup.programText = ProgramVersionText;
-    setup.storePath = CalibrationStorePath(CalibrationKind::Moisture);
-    setup.reportFileName = [this](const QString& proposedName, const QString&) { return saveReportName(calibrationWindow_, proposedName); };
+    setup.storePath = CalibrationStorePath(brix ? CalibrationKind::Brix : CalibrationKind::Moisture);
+    setup.fileDialogs = fileDialogs_.get();
+    setup.reportFolder = DocumentsFolder();
+    setup.caption = windowTitle();
     return setup;
 }
 
-FrmCalM* FrmMain::openCalibrationWindowOn(const QString& storePath)
+CalibrationWindow* FrmMain::openCalibrationWindowOn(CalibrationKind kind, const QString& storePath)
 {
-    openCalibrationWindow(storePath);
+    openCalibrationWindowOf(kind == CalibrationKind::Brix, storePath);
     return calibrationWindow_;
 }
 
 void FrmMain::openCalibrationWindow(const QString& storePath)
 {
+    openCalibrationWindowOf(OpensBrixCalibration(pages_->context()), storePath);
+}
+
+void FrmMain::openCalibrationWindowOf(bool brix, const QString& storePath)
+{
     if (calibrationWindow_)
         return;
-    if (OpensBrixCalibration(pages_->context())) {
-        // The Brix calibration window is not part of this program yet.
-        DebugLog(QStringLiteral("Brix calibration window requested"), 15);
-        return;
-    }
     taskTimer_.stop();
-    FrmCalM::Setup setup = calibrationWindowSetup();
+    CalibrationWindowSetup setup = calibrationWindowSetup(brix);
     if (!storePath.isEmpty())
         setup.storePath = storePath;
-    auto* window = new FrmCalM(link_, texts_, *messages_, setup);
+    CalibrationWindow* window = nullptr;
+    if (brix)
+        window = new FrmCalBrix(link_, texts_, *messages_, setup);
+    else
+        window = new FrmCalM(link_, texts_, *messages_, setup);
     window->move(pos());
     calibrationWindow_ = window;
-    connect(window, &FrmCalM::hiddenForClose, this, [this] {
+    connect(window, &CalibrationWindow::hiddenForClose, this, [this] {
         if (!link_.state().ProgramClosing)
             show();
     });
-    connect(window, &FrmCalM::left, this, &FrmMain::calibrationWindowLeft);
+    connect(window, &CalibrationWindow::left, this, &FrmMain::calibrationWindowLeft);
     hide();
     if (!window->open()) {
         calibrationWindow_ = nullptr;

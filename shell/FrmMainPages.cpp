@@ -81,7 +81,7 @@ void FrmMain::openDataWindow()
     DebugLog(QStringLiteral("Task Timer loading trend page"), 15);
     taskTimer_.stop();
     data_ = new FrmData(DataWindowContext{link_, texts_, *messages_, guard_, sensorModel_, brixAvailable(), secondChannel(),
-                                          ProgramVersionText},
+                                          ProgramVersionText, fileDialogs_.get()},
                         this);
     connect(data_, &FrmData::exited, this, [this] {
         setEnabled(true);

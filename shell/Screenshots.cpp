@@ -22,6 +22,8 @@
 #include "pagoline/core/Pagoline.h"
 
 #include <QAction>
+#include <array>
+#include <functional>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -62,6 +64,26 @@ void settle()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
+}
+
+// A store of its own in folder with one calibration of a few ticked points (date, unscaled,
+// lab value), finished by fill; empty when it could not be made.
+QString pictureStore(const QTemporaryDir& folder, CalibrationKind kind, const QString& name,
+                     std::initializer_list<std::array<const char*, 3>> points,
+                     const std::function<void(CalibrationRecord&)>& fill)
+{
+    const QString path = folder.filePath(CalibrationStoreFileName(kind));
+    const TextSource& texts = LanguageTexts::program();
+    CalibrationStore store(kind);
+    if (store.open(path) != CalibrationStore::OpenResult::Created || !store.add(name, texts).done())
+        return {};
+    CalibrationRecord r = *store.record(name);
+    size_t row = 0;
+    for (const auto& p : points)
+        r.rows[row++] = {true, QString::fromLatin1(p[0]), WithSystemSeparator(QString::fromLatin1(p[1])),
+                         WithSystemSeparator(QString::fromLatin1(p[2]))};
+    fill(r);
+    return store.save(r, texts).done() ? path : QString();
 }
 
 void letTimePass(int ms)
@@ -154,24 +176,22 @@ void Screenshots::writeResonatorWindow(FrmMain& main)
 
 void Screenshots::writeCalibrationWindows(FrmMain& main)
 {
+    writeMoistureWindows(main);
+    writeBrixWindows(main);
+}
+
+void Screenshots::writeMoistureWindows(FrmMain& main)
+{
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("calibdb.mdb"));
-    {
-        const TextSource& texts = LanguageTexts::program();
-        CalibrationStore store(CalibrationKind::Moisture);
-        if (store.open(path) != CalibrationStore::OpenResult::Created || !store.add(QStringLiteral("Sand"), texts).done())
-            return;
-        CalibrationRecord r = *store.record(QStringLiteral("Sand"));
-        const char* const points[][3] = {{"3 May", "38", "5.2"}, {"4 May", "45", "7.9"}, {"5 May", "52", "9.1"}, {"6 May", "41", "6.6"}};
-        for (size_t i = 0; i < std::size(points); ++i)
-            r.rows[i] = {true, QString::fromLatin1(points[i][0]), QString::fromLatin1(points[i][1]), QString::fromLatin1(points[i][2])};
-        (void)store.save(r, texts);
-    }
-    FrmCalM* window = main.openCalibrationWindowOn(path);
+    const QString path = pictureStore(folder, CalibrationKind::Moisture, QStringLiteral("Sand"),
+                                      {{"3 May", "38", "5.2"}, {"4 May", "45", "7.9"}, {"5 May", "52", "9.1"}, {"6 May", "41", "6.6"}},
+                                      [](CalibrationRecord&) {});
+    if (path.isEmpty())
+        return;
+    CalibrationWindow* window = main.openCalibrationWindowOn(CalibrationKind::Moisture, path);
     if (!window)
         return;
-    auto& clock = Clock::current();
-    clock.waitUntil([] { return false; }, clock.nowMs() + PageSettleMs);
+    letTimePass(PageSettleMs);
     write(*window, QStringLiteral("frmcalm"));
     if (auto* calc = window->findChild<QPushButton*>(QStringLiteral("CmdMoistureCalc"))) {
         calc->click();
@@ -185,7 +205,53 @@ void Screenshots::writeCalibrationWindows(FrmMain& main)
             write(*calculator, QStringLiteral("frmmoisture"));
         }
     }
-    window->close();
+    closeCalibrationWindow(main);
+}
+
+void Screenshots::writeBrixWindows(FrmMain& main)
+{
+    QTemporaryDir folder;
+    const QString path = pictureStore(folder, CalibrationKind::Brix, QStringLiteral("Molasses"),
+                                      {{"3 May", "55", "93.1"}, {"4 May", "70", "88.0"}, {"5 May", "82", "82.5"}, {"6 May", "90", "74.8"}},
+                                      [](CalibrationRecord& r) {
+                                          r.aValue = NumberText(100.8);
+                                          r.bValue = NumberText(0.16);
+                                          r.cValue = NumberText(0.17);
+                                          r.ssd = NumberText(-2.4);
+                                      });
+    if (path.isEmpty())
+        return;
+    CalibrationWindow* window = main.openCalibrationWindowOn(CalibrationKind::Brix, path);
+    if (!window)
+        return;
+    letTimePass(PageSettleMs);
+    write(*window, QStringLiteral("frmcalbrix"));
+    if (auto* bestFit = window->findChild<QPushButton*>(QStringLiteral("BtnBestFit"))) {
+        bestFit->click();
+        if (auto* starting = window->findChild<QWidget*>(QStringLiteral("FrmStartingPoint"))) {
+            settle();
+            write(*starting, QStringLiteral("frmstartingpoint"));
+            starting->close();
+        }
+    }
+    if (auto* seed = window->findChild<QPushButton*>(QStringLiteral("CmdMoistureCalc"))) {
+        seed->click();
+        if (auto* calculator = window->findChild<QWidget*>(QStringLiteral("FrmSeedPointCalc"))) {
+            if (auto* button = calculator->findChild<QPushButton*>(QStringLiteral("BtnSeedPointCalc")))
+                button->click();
+            settle();
+            write(*calculator, QStringLiteral("frmseedpointcalc"));
+            calculator->close();
+        }
+    }
+    closeCalibrationWindow(main);
+}
+
+void Screenshots::closeCalibrationWindow(FrmMain& main)
+{
+    if (CalibrationWindow* window = main.calibrationWindow())
+        window->close();
+    auto& clock = Clock::current();
     clock.waitUntil([&main] { return main.calibrationWindow() == nullptr; }, clock.nowMs() + PageSettleMs);
 }
 

@@ -20,8 +20,8 @@ public:
     // Each page of MainTab in turn, then the help window, the data window after some seconds
     // of trend and the resonator window; the main window is left on the page it showed.
     void writeMainWindow(FrmMain& main);
-    // The moisture calibration window on a store of its own with a few points (the user's
-    // calibrations stay as they are), and its calculator.
+    // The moisture and Brix calibration windows, each on a store of its own with a few points
+    // (the user's calibrations stay as they are), and their helper windows.
     void writeCalibrationWindows(FrmMain& main);
 
     [[nodiscard]] const QStringList& written() const { return written_; }
@@ -33,6 +33,9 @@ public:
 private:
     void writeDataWindow(FrmMain& main);
     void writeResonatorWindow(FrmMain& main);
+    void writeMoistureWindows(FrmMain& main);
+    void writeBrixWindows(FrmMain& main);
+    void closeCalibrationWindow(FrmMain& main);
 
     QString folder_;
     QStringList written_;

@@ -1,9 +1,11 @@
 // The Brix best-fit search with 20 points from the default start: milliseconds per search,
 // error evaluations per second, and the search beside the time one coefficient read takes on
-// the 9600-baud wire (the search should cost less than that read; the aim is under 10 ms). It
-// prints; it never judges.
+// the 9600-baud wire (the search should cost less than that read; the aim is under 10 ms); and
+// the search as the Brix window runs it, with the pending events run once per evaluation, beside
+// the same read. It prints; it never judges.
 
 #include "calibration/BrixFit.h"
+#include "link/Clock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,5 +61,15 @@ int main(int argc, char* argv[])
     std::printf("  one coefficient read on the 9600-baud wire: %.1f ms; search / read = %.3f\n", readMs, ms / readMs);
     std::printf("  result A %.4f B %.4f C %.4f D %.4f, error figure %s\n", last.coefficients.A, last.coefficients.B,
                 last.coefficients.C, last.coefficients.D, qPrintable(ShowBrixError(last.error)));
-    return progressCalls == evaluations ? 0 : 1;
+
+    // The window's way: events run at every evaluation, on the real clock.
+    timer.restart();
+    const BrixFitResult windowed = BrixBestFit(rows, DefaultBrixStart(), {}, [](int) {
+        RunPendingEvents();
+        return true;
+    });
+    const double windowMs = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("  with the events run at every evaluation (as the window): %.1f ms per search; search / read = %.1f\n",
+                windowMs, windowMs / readMs);
+    return progressCalls == evaluations && windowed.coefficients == last.coefficients ? 0 : 1;
 }

@@ -2,7 +2,8 @@
 // bus at 9600 baud, in real time: each printed beside the time its frames take on the wire
 // (10 bit times a byte, the serial preamble and pad included, no sensor turnaround) plus the
 // documented fixed waits (200 ms after every restore write), as a ratio. It prints; it never
-// judges.
+// judges. The simulated line hands its bytes over at the whole millisecond they complete in,
+// half a millisecond after their wire time on average: about 0.02 of the save's ratio.
 
 #include "configfile/ConfigurationTransfer.h"
 #include "language/LanguageSectionTexts.h"
@@ -58,6 +59,9 @@ int main(int argc, char* argv[])
     });
     const QString languageFile = ShippedDataFolder() + QStringLiteral("/config.ini");
     const LanguageSectionTexts texts(0, languageFile);
+    // The program reads config.ini at start-up and holds its texts long before a save; read
+    // on first use here, that parse (5 to 30 ms on a busy machine) was timed as the save's.
+    [[maybe_unused]] const QString loaded = texts.text(QStringLiteral("LangName"));
     TransferEnvironment env{link, texts, 0, languageFile, nullptr, nullptr};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.txt"));

@@ -11,6 +11,7 @@
 //
 // faultsoak [exchanges, default 100000] [seed, default 1]
 
+#include "TestTexts.h"
 #include "VirtualClockFixture.h"
 #include "link/Frame.h"
 #include "link/Link.h"
@@ -37,11 +38,6 @@
 using namespace dunmere;
 
 namespace {
-
-class KeyTexts final : public TextSource {
-public:
-    QString text(const QString& key) const override { return key; }
-};
 
 class SilentMessages final : public Messages {
 public:
@@ -309,7 +305,7 @@ private:
     sim::SimBus bus_;
     sim::SimTransport transport_;
     Link link_;
-    KeyTexts texts_;
+    test::KeyTexts texts_;
     SilentMessages messages_;
     TaskRequests requests_;
     std::mt19937 random_;

@@ -3,6 +3,7 @@
 // time. Prints the CPU seconds the process spent per second of trend (target: under 0.02)
 // and how much of the time the wire was busy. Prints; never judges.
 
+#include "TestTexts.h"
 #include "datalog/ui/FrmData.h"
 
 #include "link/Clock.h"
@@ -25,11 +26,6 @@ using namespace dunmere;
 namespace {
 
 constexpr int RunSeconds = 30;
-
-class KeyTexts final : public TextSource {
-public:
-    QString text(const QString& key) const override { return key.mid(4); }
-};
 
 class SilentMessages final : public Messages {
 public:
@@ -54,7 +50,7 @@ int main(int argc, char** argv)
     sim::SimTransport transport(bus, Transport::Kind::Serial);
     transport.setBaud(9600);
     Link link;
-    KeyTexts texts;
+    test::PlainTexts texts;
     SilentMessages messages;
     link.setTransport(&transport);
     SensorModel model;

@@ -5,11 +5,11 @@
 // it works on the store and the fit alone. Its flags and sensor work are the state object's;
 // this window shows and collects.
 
-#include "calibration/CalibrationStore.h"
+#include "CalibrationWindow.h"
+#include "PointGrid.h"
+#include "StoredCalibrations.h"
 #include "calibration/MoistureCalibrationState.h"
-#include "link/ClockTimer.h"
 
-#include <QWidget>
 #include <array>
 #include <functional>
 
@@ -29,54 +29,30 @@ class FrmMoisture;
 class MoistureGraphWidget;
 class TextSource;
 
-class FrmCalM final : public QWidget {
+class FrmCalM final : public CalibrationWindow {
     Q_OBJECT
 public:
-    struct SensorEntry {
-        QString name;
-        int address = 0;
-    };
-    struct Setup {
-        QList<SensorEntry> sensors;  // the Sensor page's rows in use
-        int selectedEntry = 0;       // the row marked on the Sensor page
-        bool noSensor = false;       // demonstration mode
-        bool calibrationLock = false;  // rows holding data are read-only for this user
-        QString programText;         // "QX0068 v1.80", for the report
-        QString storePath;           // calibdb.mdb
-        // Where the report goes: the save dialog, or a test's answer. Empty: cancelled.
-        std::function<QString(const QString& proposedName, const QString& folder)> reportFileName;
-    };
+    using SensorEntry = CalibrationSensorEntry;
+    using Setup = CalibrationWindowSetup;
 
     FrmCalM(Link& link, const TextSource& texts, Messages& messages, Setup setup, QWidget* parent = nullptr);
-    ~FrmCalM() override;
     FrmCalM(const FrmCalM&) = delete;
     FrmCalM& operator=(const FrmCalM&) = delete;
 
-    // Opens the store and starts the timer; false (after the LangCalib message) when the store
-    // cannot be had, and the window is not shown.
-    [[nodiscard]] bool open();
+    [[nodiscard]] bool open() override;
     [[nodiscard]] MoistureCalibrationState& state() { return state_; }
-    [[nodiscard]] ClockTimer& updateTimer() { return timer_; }
-    [[nodiscard]] CalibrationStore& store() { return store_; }
-
-signals:
-    // The window hid itself on a close request: show the main window again.
-    void hiddenForClose();
-    // The window has left (after its last tick): restart the main window's work.
-    void left(bool sensorKnown);
+    [[nodiscard]] CalibrationStore& store() { return stored_->store(); }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    [[nodiscard]] bool closeRequested() override;
+    void closeHelpers() override;
+    void beforeLeaving() override;
+    bool tick() override;
+    [[nodiscard]] bool sensorKnown() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct GridRow {
-        QLineEdit* date = nullptr;
-        QLineEdit* unscaled = nullptr;
-        QLineEdit* lab = nullptr;
-        QLabel* residual = nullptr;
-        QCheckBox* include = nullptr;
-    };
+    using GridRow = PointRow;
 
     void build();
     void applyTexts();
@@ -84,26 +60,16 @@ private:
     QWidget* buildSensorFrame();
     QWidget* buildGraph();
 
-    void onUpdateTimer();
     void applyTick(const MoistureTickReport& report);
     void recompute();
     void showFit(const MoistureFit& fit);
-    void leave();
 
-    void fillCalList(bool selectLast);
-    void selectCalibration(int index);
+    void listFilled(bool firstCalibration);
     void loadRecord(const CalibrationRecord& record);
-    [[nodiscard]] CalibrationRecord recordFromWindow() const;
+    void collectRecord(CalibrationRecord& record) const;
     [[nodiscard]] CalibrationRows gridRows() const;
-    void saveCurrent();
     void setControlsEnabled(bool enabled);
-    void showPage(int page);
 
-    void onNew();
-    void onNewOk();
-    void onNewCancel();
-    void onDelete();
-    void onReport();
     void onWrite();
     void onAveraging();
     void onSensorChosen(int entry);
@@ -115,25 +81,11 @@ private:
     Messages& messages_;
     Setup setup_;
     MoistureCalibrationState state_;
-    CalibrationStore store_{CalibrationKind::Moisture};
-    ClockTimer timer_;
-    CalibrationList list_;
-    std::optional<CalibrationRecord> current_;  // as last loaded or saved
+    StoredCalibrations* stored_ = nullptr;
     int pendingSensorEntry_ = -1;
-    bool tickInProgress_ = false;
-    bool left_ = false;
 
-    QComboBox* ListCal = nullptr;
-    QPushButton* CmdNew = nullptr;
-    QPushButton* CmdDeleteCal = nullptr;
-    QGroupBox* FrameNew = nullptr;
-    QLineEdit* TextNew = nullptr;
-    QPushButton* CmdNewOK = nullptr;
-    QPushButton* CmdNewCancel = nullptr;
     std::array<QGroupBox*, 2> FrameCal{};
     std::array<GridRow, CalibrationRowCount> rows_{};
-    QPushButton* CmdNP = nullptr;
-    QPushButton* CmdSave = nullptr;
     QPushButton* CmdMoistureCalc = nullptr;
     FrmMoisture* calculator_ = nullptr;
     QLabel* LblCalB = nullptr;

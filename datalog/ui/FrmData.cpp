@@ -5,6 +5,7 @@
 #include "datalog/CsvExport.h"
 #include "link/Clock.h"
 #include "link/DebugLog.h"
+#include "link/FileDialogs.h"
 #include "link/Link.h"
 #include "link/Messages.h"
 #include "link/ValueFormat.h"
@@ -18,7 +19,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -47,12 +47,21 @@ W* named(W* widget, const QString& name)
     return widget;
 }
 
-QString defaultSaveDialog(QWidget* parent, const QString& folder, const QString& name, const QString& filter)
+// A name without an extension is a text file.
+QString logFileName(QString path)
 {
-    // A log is appended to, so choosing an existing file is no overwrite; a new name is fine.
-    return QFileDialog::getSaveFileName(parent, QString(), QDir(folder).filePath(name), filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty() && !path.endsWith(u'/'))
+        path += QStringLiteral(".txt");
+    return path;
 }
+
+bool flushFailed(DataLog::FlushOutcome outcome)
+{
+    return outcome == DataLog::FlushOutcome::Failed || outcome == DataLog::FlushOutcome::FailedAgain;
+}
+
+const QString LogFilter = QStringLiteral("(*.txt)|*.txt");
+const QString CsvFilter = QStringLiteral("(*.csv)|*.csv");
 
 }  // namespace
 
@@ -60,8 +69,7 @@ FrmData::FrmData(DataWindowContext context, QWidget* parent)
     : QWidget(parent, Qt::Window),
       ctx_(context),
       log_(ctx_.texts, &ctx_.messages),
-      acquisition_(ctx_.link, log_),
-      saveDialog_(defaultSaveDialog)
+      acquisition_(ctx_.link, log_)
 {
     setObjectName(QStringLiteral("FrmData"));
     drawTimer_.setObjectName(QStringLiteral("Draw_Timer"));
@@ -314,9 +322,14 @@ void FrmData::onTrendTimer()
         }
     }
     if (exitRequested_ && !Drawing) {
-        Running = false;
-        ExitDataForm();
-        return;
+        if (finishLog()) {
+            Running = false;
+            ExitDataForm();
+            return;
+        }
+        // The user kept the log: the window stays, and so does the close request's undoing.
+        exitRequested_ = false;
+        show();
     }
     scheduleNextPass();
 }
@@ -377,8 +390,10 @@ void FrmData::unload()
 
 void FrmData::ExitDataForm()
 {
-    if (log_.active())
-        CloseLogFile();
+    // After finishLog() only a program that is closing still finds lines here, and nobody
+    // can be asked any more.
+    if (log_.active() && flushFailed(log_.CloseLogFile()))
+        DebugLog(QStringLiteral("Log lines not written at exit: ") + log_.path(), 10);
     trendTimer_.stop();
     drawTimer_.stop();
     logTimer_.stop();
@@ -557,6 +572,11 @@ QString FrmData::documentsFolder() const
     return folder;
 }
 
+QString FrmData::chooseFile(const QString& proposedName, const QString& filter)
+{
+    return ctx_.dialogs ? ctx_.dialogs->saveFile(documentsFolder(), proposedName, filter) : QString();
+}
+
 void FrmData::onCmdLog()
 {
     if (log_.active())
@@ -579,10 +599,8 @@ void FrmData::setLoggingControlsEnabled(bool enabled)
 
 void FrmData::OpenLogFile()
 {
-    QString path = saveDialog_(this, documentsFolder(), QStringLiteral("Dunmere-Log"), QStringLiteral("(*.txt)"));
+    const QString path = logFileName(chooseFile(QStringLiteral("Dunmere-Log"), LogFilter));
     if (!path.isEmpty()) {
-        if (QFileInfo(path).suffix().isEmpty() && !path.endsWith(u'/'))
-            path += QStringLiteral(".txt");
         log_.setPath(path);
         syncTicked();
         LogHeaderSetup setup;
@@ -605,22 +623,77 @@ void FrmData::OpenLogFile()
         trendTimer_.start(0);
 }
 
+QString FrmData::fileErrorText() const
+{
+    return t("LangFile") + QLatin1Char(' ') + t("LangError") + QStringLiteral(" - ") + t("LangLogging");
+}
+
 void FrmData::CloseLogFile()
 {
-    const DataLog::FlushOutcome outcome = log_.CloseLogFile();
-    if (outcome == DataLog::FlushOutcome::Failed || outcome == DataLog::FlushOutcome::FailedAgain) {
+    if (flushFailed(log_.CloseLogFile())) {
         // The lines stay collected and logging goes on: Stop again once the file can be written.
         LblLog->setText(t("LangFile") + QLatin1Char(' ') + t("LangError"));
-        if (!exitRequested_)
-            ctx_.messages.show(t("LangFile") + QLatin1Char(' ') + t("LangError") + QStringLiteral(" - ") + t("LangLogging"),
-                               MessageButtons::Ok);
+        ctx_.messages.show(fileErrorText(), MessageButtons::Ok);
         return;
     }
+    loggingStopped();
+}
+
+void FrmData::loggingStopped()
+{
     logTimer_.stop();
     CmdLog->setText(t("LangStart"));
     LblLog->clear();
     LblLogTime->clear();
     setLoggingControlsEnabled(true);
+}
+
+bool FrmData::finishLog()
+{
+    if (!log_.active())
+        return true;
+    // A question is open already (the window's own close while the program closes): that
+    // answer decides.
+    if (settling_)
+        return false;
+    settling_ = true;
+    // No flush of the timer's own while the user is asked.
+    logTimer_.stop();
+    const bool finished = settlePendingLines();
+    settling_ = false;
+    if (finished)
+        loggingStopped();
+    else
+        logTimer_.start();
+    return finished;
+}
+
+bool FrmData::settlePendingLines()
+{
+    while (flushFailed(log_.CloseLogFile())) {
+        // The user sees what the questions are about.
+        LblLog->setText(fileErrorText());
+        if (!ctx_.link.state().ProgramClosing)
+            show();
+        const QString writeAgain = fileErrorText() + QStringLiteral(": ") + QDir::toNativeSeparators(log_.path())
+            + QStringLiteral(" - ") + t("LangWrite") + QLatin1Char('?');
+        if (ctx_.messages.show(writeAgain, MessageButtons::YesNo))
+            continue;
+        if (ctx_.messages.show(t("LangDownload") + QLatin1Char('?'), MessageButtons::YesNo)) {
+            const QString other = logFileName(chooseFile(QStringLiteral("Dunmere-Log"), LogFilter));
+            if (!other.isEmpty() && log_.WritePendingTo(other))
+                return true;
+            continue;
+        }
+        const QString discard =
+            t("LangLogging") + QLatin1Char(' ') + t("LangData") + QStringLiteral(" - ") + t("LangDelete") + QLatin1Char('?');
+        if (ctx_.messages.show(discard, MessageButtons::YesNo)) {
+            log_.discardPending();
+            return true;
+        }
+        return false;
+    }
+    return true;
 }
 
 void FrmData::onLogTimer()
@@ -651,7 +724,7 @@ void FrmData::showFlushOutcome(DataLog::FlushOutcome outcome)
 
 void FrmData::exportCsv()
 {
-    const QString path = saveDialog_(this, documentsFolder(), QStringLiteral("Dunmere-Trend.csv"), QStringLiteral("(*.csv)"));
+    const QString path = chooseFile(QStringLiteral("Dunmere-Trend.csv"), CsvFilter);
     if (path.isEmpty())
         return;
     QList<CsvSensor> sensors;

@@ -12,7 +12,6 @@
 
 #include <QWidget>
 #include <array>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -24,6 +23,7 @@ class QPushButton;
 namespace dunmere {
 
 class ExchangeGuard;
+class FileDialogs;
 class Link;
 class Messages;
 class SensorModel;
@@ -40,21 +40,19 @@ struct DataWindowContext {
     bool brixAvailable = false;
     bool secondChannel = false;
     QString identification;  // the program's part number and version, for the log header
+    FileDialogs* dialogs = nullptr;  // none: every file question counts as cancelled
 };
 
 class FrmData final : public QWidget {
     Q_OBJECT
 public:
-    // Asks for a file to save to: start folder, proposed name, filter; empty when cancelled.
-    using SaveDialog = std::function<QString(QWidget* parent, const QString& folder, const QString& name, const QString& filter)>;
-
     explicit FrmData(DataWindowContext context, QWidget* parent = nullptr);
     ~FrmData() override;
     FrmData(const FrmData&) = delete;
     FrmData& operator=(const FrmData&) = delete;
 
-    // Tests replace the file dialogs.
-    void setSaveDialog(SaveDialog dialog) { saveDialog_ = std::move(dialog); }
+    // Tests answer the file questions in place of the system's dialog.
+    void setFileDialogs(FileDialogs* dialogs) { ctx_.dialogs = dialogs; }
 
     // Opening: the rows' header facts, the lists, then shown (unless the program is closing)
     // with its timers running. mainWindow is placed over and hidden.
@@ -65,6 +63,10 @@ public:
     // The program is closing and no turn is running: exit at once (the log's final flush
     // included).
     void unload();
+    // Stops a log with its final flush. Lines the file cannot take are not dropped unasked:
+    // the user writes them again, saves them to another file or discards them. False when
+    // the user keeps the log (and the window) instead; the program must not close then.
+    [[nodiscard]] bool finishLog();
 
     void UpdateGraph();
     [[nodiscard]] bool paused() const { return paused_; }
@@ -104,11 +106,16 @@ private:
     void onCmdLog();
     void OpenLogFile();
     void CloseLogFile();
+    void loggingStopped();
+    [[nodiscard]] bool settlePendingLines();
+    [[nodiscard]] QString fileErrorText() const;
     void onLogTimer();
     void showFlushOutcome(DataLog::FlushOutcome outcome);
     void setLoggingControlsEnabled(bool enabled);
     void exportCsv();
     [[nodiscard]] QString documentsFolder() const;
+    // A file to write, asked in the documents folder's Dunmere folder; empty when cancelled.
+    [[nodiscard]] QString chooseFile(const QString& proposedName, const QString& filter);
     [[nodiscard]] QString t(const char* key) const;
 
     DataWindowContext ctx_;
@@ -117,7 +124,6 @@ private:
     QList<SensorHeaderFacts> headerFacts_;
     QStringList readingNames_;
     QList<int> offered_;
-    SaveDialog saveDialog_;
 
     ClockTimer drawTimer_;
     ClockTimer trendTimer_;
@@ -128,6 +134,7 @@ private:
     bool Drawing = false;
     bool turnInProgress_ = false;
     bool flushPending_ = false;
+    bool settling_ = false;     // the user is being asked about unwritten log lines
     bool exited_ = false;
     bool opening_ = false;
     bool filling_ = false;      // the program fills or reselects a list: no questions

@@ -112,9 +112,22 @@ void PageWidget::layOut(int page)
                 while (r + rows < int(layout.rows.size()) && c < int(layout.rows.at(r + rows).size())
                        && QByteArray(layout.rows.at(r + rows).at(c)) == "^")
                     ++rows;
-                for (const QString& name : cell.split(QLatin1Char('|'))) {
-                    if (QWidget* w = controls_.value(name))
-                        grid->addWidget(w, r, c, rows, span);
+                for (QString name : cell.split(QLatin1Char('|'))) {
+                    int columns = span;
+                    // "Name:n": laid over this cell and the next ones, taking their room while
+                    // it shows and asking for none of its own, so no column moves.
+                    if (const qsizetype colon = name.indexOf(QLatin1Char(':')); colon > 0) {
+                        columns = name.mid(colon + 1).toInt();
+                        name.truncate(colon);
+                        for (int covered = c; covered < c + columns && covered < int(row.size()); ++covered)
+                            keepRoomWhenHidden(QString::fromLatin1(row.at(covered)));
+                    }
+                    QWidget* w = controls_.value(name);
+                    if (!w)
+                        continue;
+                    if (columns != span)
+                        w->setSizePolicy(QSizePolicy::Ignored, w->sizePolicy().verticalPolicy());
+                    grid->addWidget(w, r, c, rows, columns);
                 }
             }
         }
@@ -127,6 +140,17 @@ void PageWidget::layOut(int page)
     for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
         if (StaysAboveCover(it.key()))
             it.value()->raise();
+    }
+}
+
+void PageWidget::keepRoomWhenHidden(const QString& cell)
+{
+    for (const QString& name : cell.split(QLatin1Char('|'))) {
+        if (QWidget* w = name.contains(QLatin1Char(':')) ? nullptr : controls_.value(name)) {
+            QSizePolicy policy = w->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            w->setSizePolicy(policy);
+        }
     }
 }
 

@@ -28,6 +28,8 @@ protected:
 private:
     void create(const PageControl& c);
     void layOut(int page);
+    // The controls of a cell that an overlay covers keep their room while they are hidden.
+    void keepRoomWhenHidden(const QString& cell);
     void connectControl(const QString& name, QWidget* w);
     void apply(const QString& name);
 

@@ -4,6 +4,8 @@
 // progress line on a terminal. The procedures behind the commands are tested on the virtual
 // clock in tests/sensor and tests/pages; TCP and serial buses are left to the transport tests.
 
+#include "CliRunner.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -14,13 +16,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
+using namespace dunmere::test;
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
+namespace {
 
 const QString Bus = QStringLiteral("5:45,1:89:Q8900017:Mixer 2");
 
@@ -48,19 +46,18 @@ private slots:
     void progressOnlyOnATerminal();
 
 private:
-    Run run(const QStringList& arguments, const QString& dataFolder = {}, bool stderrOnTerminal = false);
+    CliRun run(const QStringList& arguments, const QString& dataFolder = {}, bool stderrOnTerminal = false);
     QTemporaryDir dataFolder_;
 };
 
 void TestCli::initTestCase() { QVERIFY(dataFolder_.isValid()); }
 
-Run TestCli::run(const QStringList& arguments, const QString& dataFolder, bool stderrOnTerminal)
+CliRun TestCli::run(const QStringList& arguments, const QString& dataFolder, bool stderrOnTerminal)
 {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // By default an empty data folder: the shipped texts, nothing of the user's.
-    env.insert(QStringLiteral("ALLUSERSPROFILE"), dataFolder.isEmpty() ? dataFolder_.path() : dataFolder);
-    process.setProcessEnvironment(env);
+    const CliRunner runner(QStringLiteral(DUNMERE_CLI), dataFolder.isEmpty() ? dataFolder_.path() : dataFolder);
+    process.setProcessEnvironment(runner.environment());
     // Standard error on a pseudo-terminal, as when a person runs the program.
     int terminal = -1;
     if (stderrOnTerminal) {
@@ -88,18 +85,16 @@ Run TestCli::run(const QStringList& arguments, const QString& dataFolder, bool s
     drain();
     if (terminal >= 0)
         ::close(terminal);
-    Run r;
     if (process.state() != QProcess::NotRunning)
-        return r;
-    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = QString::fromLatin1(process.readAllStandardOutput());
-    r.err = QString::fromLatin1(process.readAllStandardError() + terminalBytes);
+        return {};
+    CliRun r = CliRunner::result(process);
+    r.err += QString::fromUtf8(terminalBytes);
     return r;
 }
 
 void TestCli::searchPrintsOneLinePerSensorInAddressOrder()
 {
-    const Run r = run({QStringLiteral("--simulate"), Bus, QStringLiteral("--search-speed"), QStringLiteral("200"),
+    const CliRun r = run({QStringLiteral("--simulate"), Bus, QStringLiteral("--search-speed"), QStringLiteral("200"),
                        QStringLiteral("search")});
     QCOMPARE(r.status, 0);
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -137,7 +132,7 @@ void TestCli::exitStatus()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
-    const Run r = run(arguments);
+    const CliRun r = run(arguments);
     QVERIFY2(r.status == status, qPrintable(QStringLiteral("status %1: %2%3").arg(r.status).arg(r.out, r.err)));
     if (status == 2)
         QVERIFY(!r.err.isEmpty());
@@ -145,7 +140,7 @@ void TestCli::exitStatus()
 
 void TestCli::commandTakesByteEscapes()
 {
-    const Run r = run({QStringLiteral("--simulate"), Bus, QStringLiteral("command"), QStringLiteral("1"),
+    const CliRun r = run({QStringLiteral("--simulate"), Bus, QStringLiteral("command"), QStringLiteral("1"),
                        QStringLiteral("P\\x01")});
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.startsWith(QStringLiteral("Q8900017 Mixer 2")), qPrintable(r.out));
@@ -153,7 +148,7 @@ void TestCli::commandTakesByteEscapes()
 
 void TestCli::traceShowsEveryFrameInHex()
 {
-    const Run r = run({QStringLiteral("--simulate"), Bus, QStringLiteral("--trace"), QStringLiteral("read"),
+    const CliRun r = run({QStringLiteral("--simulate"), Bus, QStringLiteral("--trace"), QStringLiteral("read"),
                        QStringLiteral("1"), QStringLiteral("64")});
     QCOMPARE(r.status, 0);
     const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -169,7 +164,7 @@ void TestCli::traceShowsEveryFrameInHex()
 void TestCli::simulateAloneIsTheDemonstrationBus()
 {
     // The window's demonstration bus: the same sensors, names and identities.
-    const Run r = run({QStringLiteral("--simulate"), QStringLiteral("--search-speed"), QStringLiteral("200"),
+    const CliRun r = run({QStringLiteral("--simulate"), QStringLiteral("--search-speed"), QStringLiteral("200"),
                        QStringLiteral("search")});
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, QStringLiteral("1\tQ8904213\tMixer 1 inlet\tQX0089 v1.12\t89\t1.12\n"
@@ -189,7 +184,7 @@ void TestCli::firstCommandsWithoutABus()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, pattern);
-    const Run r = run(arguments);
+    const CliRun r = run(arguments);
     QCOMPARE(r.status, 0);
     QVERIFY2(QRegularExpression(pattern).match(r.out).hasMatch(), qPrintable(r.out));
 }
@@ -242,7 +237,7 @@ void TestCli::configUnderThePagesCaptions()
                       .arg(configLanguage)
                       .toUtf8());
     }
-    const Run r = run(QStringList{QStringLiteral("--simulate")} + options + QStringList{QStringLiteral("config"), QStringLiteral("1")},
+    const CliRun r = run(QStringList{QStringLiteral("--simulate")} + options + QStringList{QStringLiteral("config"), QStringLiteral("1")},
                       configLanguage >= 0 ? folder.path() : QString());
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.contains(line), qPrintable(r.out));
@@ -275,7 +270,7 @@ void TestCli::jsonForEveryCommand()
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QStringList, keys);
-    const Run r = run(QStringList{QStringLiteral("--simulate"), Bus, QStringLiteral("--search-speed"),
+    const CliRun r = run(QStringList{QStringLiteral("--simulate"), Bus, QStringLiteral("--search-speed"),
                                   QStringLiteral("200"), QStringLiteral("--json")}
                       + arguments);
     QVERIFY2(r.status == status, qPrintable(QStringLiteral("status %1: %2%3").arg(r.status).arg(r.out, r.err)));
@@ -315,7 +310,7 @@ void TestCli::plainCommandsUnderJson()
     QFETCH(QStringList, arguments);
     QFETCH(QString, command);
     QFETCH(int, status);
-    const Run r = run(QStringList{QStringLiteral("--json")} + arguments);
+    const CliRun r = run(QStringList{QStringLiteral("--json")} + arguments);
     QVERIFY2(r.status == status, qPrintable(QStringLiteral("status %1: %2%3").arg(r.status).arg(r.out, r.err)));
     const qsizetype start = r.out.lastIndexOf(QStringLiteral("{\n"));
     QVERIFY2(start >= 0, qPrintable(r.out));
@@ -331,11 +326,11 @@ void TestCli::progressOnlyOnATerminal()
 {
     const QStringList search{QStringLiteral("--simulate"), Bus, QStringLiteral("--search-speed"), QStringLiteral("200"),
                              QStringLiteral("search")};
-    const Run onTerminal = run(search, {}, true);
+    const CliRun onTerminal = run(search, {}, true);
     QCOMPARE(onTerminal.status, 0);
     QVERIFY2(onTerminal.err.contains(QStringLiteral("address 16 of 16")), qPrintable(onTerminal.err));
     QCOMPARE(onTerminal.out.count(QLatin1Char('\n')), 2);
-    const Run onPipe = run(search);
+    const CliRun onPipe = run(search);
     QCOMPARE(onPipe.status, 0);
     QCOMPARE(onPipe.err, QString());
 }

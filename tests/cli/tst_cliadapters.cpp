@@ -2,6 +2,7 @@
 // the store, a search from 127.0.0.1 whose query goes to a simulated adapter on loopback (the
 // test's event loop answers for it while the program runs), and wrong arguments refused.
 
+#include "CliRunner.h"
 #include "sim/AdapterConfigServer.h"
 
 #include <QProcess>
@@ -9,22 +10,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-}  // namespace
+using namespace dunmere::test;
 
 class TestCliAdapters : public QObject {
     Q_OBJECT
 private slots:
     void listIsKeptInTheStore()
     {
-        Run r = run({"adapters", "list"});
+        CliRun r = run({"adapters", "list"});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QString());
         QVERIFY(QFile::exists(dataFolder_.path() + QStringLiteral("/Quelmar/Dunmere/EthernetDB.mdb")));
@@ -54,7 +47,7 @@ private slots:
     void wrongArgumentsAreRefused()
     {
         QFETCH(QStringList, arguments);
-        const Run r = run(arguments);
+        const CliRun r = run(arguments);
         QCOMPARE(r.status, 2);
         QVERIFY(r.err.contains(QStringLiteral("adapters")));
     }
@@ -64,30 +57,15 @@ private slots:
         dunmere::sim::AdapterConfigServer adapter;
         QString error;
         QVERIFY2(adapter.bind(QHostAddress(QStringLiteral("127.0.19.70")), 30718, error), qPrintable(error));
-        const Run r = run({"adapters", "search", "--local", "127.0.0.1", "--target", "127.0.19.70"});
+        const CliRun r = run({"adapters", "search", "--local", "127.0.0.1", "--target", "127.0.19.70"});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QStringLiteral("1\t127.0.19.70\t10001\t127.0.0.1\tautomatic\n"));
         QCOMPARE(run({"adapters", "remove", "1"}).status, 0);
     }
 
 private:
-    Run run(const QStringList& arguments)
-    {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ALLUSERSPROFILE"), dataFolder_.path());
-        process.setProcessEnvironment(env);
-        QSignalSpy finished(&process, &QProcess::finished);
-        process.start(QStringLiteral(DUNMERE_CLI), arguments);
-        Run r;
-        // Events keep running meanwhile: a simulated adapter of the test answers from here.
-        if (!finished.wait(60000))
-            return r;
-        r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(process.readAllStandardError());
-        return r;
-    }
+    // Events keep running meanwhile: a simulated adapter of the test answers from here.
+    CliRun run(const QStringList& arguments) const { return CliRunner(QStringLiteral(DUNMERE_CLI), dataFolder_.path()).run(arguments); }
 
     QTemporaryDir dataFolder_;
 };

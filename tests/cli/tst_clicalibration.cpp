@@ -4,6 +4,8 @@
 // folder (a missing store is not made). The fits and stores themselves are tested in
 // tests/calibration.
 
+#include "CliRunner.h"
+#include "TestTexts.h"
 #include "calibration/CalibrationStore.h"
 #include "link/Messages.h"
 
@@ -12,20 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-class KeyTexts final : public dunmere::TextSource {
-public:
-    [[nodiscard]] QString text(const QString& key) const override { return key; }
-};
-
-}  // namespace
+using namespace dunmere::test;
 
 class TestCliCalibration : public QObject {
     Q_OBJECT
@@ -44,7 +33,7 @@ private slots:
     void writeCalibrationToASimulatedSensor();
 
 private:
-    Run run(const QStringList& arguments, const QString& locale = QStringLiteral("C"));
+    CliRun run(const QStringList& arguments, const QString& locale = QStringLiteral("C"));
     QString write(const QString& name, const QByteArray& contents);
     QString storePath(const QString& file) const { return dir_->path() + QStringLiteral("/Quelmar/Dunmere/") + file; }
     std::unique_ptr<QTemporaryDir> dir_;
@@ -52,22 +41,10 @@ private:
 
 void TestCliCalibration::init() { dir_ = std::make_unique<QTemporaryDir>(); }
 
-Run TestCliCalibration::run(const QStringList& arguments, const QString& locale)
+CliRun TestCliCalibration::run(const QStringList& arguments, const QString& locale)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ALLUSERSPROFILE"), dir_->path());
-    env.insert(QStringLiteral("LC_ALL"), locale);
-    env.insert(QStringLiteral("LANG"), locale);
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(DUNMERE_CLI), arguments);
-    Run r;
-    if (!process.waitForFinished(60000))
-        return r;
-    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = QString::fromUtf8(process.readAllStandardOutput());
-    r.err = QString::fromUtf8(process.readAllStandardError());
-    return r;
+    return CliRunner(QStringLiteral(DUNMERE_CLI), dir_->path())
+        .run(arguments, {{QStringLiteral("LC_ALL"), locale}, {QStringLiteral("LANG"), locale}});
 }
 
 QString TestCliCalibration::write(const QString& name, const QByteArray& contents)
@@ -85,7 +62,7 @@ void TestCliCalibration::fitMoisturePrintsTheWindowsResultAndEveryRow()
                                              "1;4 March;40;5\n"
                                              "yes;5 March;101;6\n"
                                              "0;;;\n");
-    const Run r = run({"fit-moisture", file});
+    const CliRun r = run({"fit-moisture", file});
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, QStringLiteral("LblCalB = 0.2186\n"
                                    "LblCalC = -3.744\n"
@@ -116,7 +93,7 @@ void TestCliCalibration::fitMoistureStatus()
     QFETCH(QStringList, options);
     QFETCH(int, status);
     QFETCH(QString, head);
-    const Run r = run(QStringList{"fit-moisture", write("p.txt", points)} + options);
+    const CliRun r = run(QStringList{"fit-moisture", write("p.txt", points)} + options);
     QCOMPARE(r.status, status);
     QVERIFY2(r.out.startsWith(head), qPrintable(r.out));
 }
@@ -124,7 +101,7 @@ void TestCliCalibration::fitMoistureStatus()
 void TestCliCalibration::fitMoistureOnACommaSystem()
 {
     const QString file = write("points.txt", "1;;40;5\n1;;41.5;5,2\n");
-    const Run r = run({"fit-moisture", file}, QStringLiteral("de_DE.UTF-8"));
+    const CliRun r = run({"fit-moisture", file}, QStringLiteral("de_DE.UTF-8"));
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.startsWith(QStringLiteral("LblCalB = 0,2186\nLblCalC = -3,808\n")), qPrintable(r.out));
     QVERIFY(r.out.contains(QStringLiteral("\n2\t5,26\t-0,06\n")));
@@ -132,7 +109,7 @@ void TestCliCalibration::fitMoistureOnACommaSystem()
 
 void TestCliCalibration::fitBrixFromTheDefaultStartWithoutPoints()
 {
-    const Run r = run({"fit-brix", write("none.txt", "include;date;unscaled;lab\n0;;45;70\n")});
+    const CliRun r = run({"fit-brix", write("none.txt", "include;date;unscaled;lab\n0;;45;70\n")});
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, QStringLiteral("lblCalA = 101.0008\nlblCalB = 0.1500\nlblCalC = 0.1700\nlblCalcD = -2.5000\n"
                                    "LblErrorValue = 0\n1\t-\t-\n"));
@@ -142,7 +119,7 @@ void TestCliCalibration::fitBrixFromAGivenStartFindsItsPoints()
 {
     // Brix = 100 - 0.5 e^(0.12 u) / 100000 - 3 u^2 / 1000 at u = 20, 40, 60.
     const QString file = write("beet.txt", "1;;20;98.79995\n1;;40;95.19939\n1;;60;89.19329\n");
-    const Run r = run({"fit-brix", file, "--start", "100,0.5,0.12,-3"});
+    const CliRun r = run({"fit-brix", file, "--start", "100,0.5,0.12,-3"});
     QCOMPARE(r.status, 0);
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 8);
@@ -176,7 +153,7 @@ void TestCliCalibration::usageErrors()
     arguments.replaceInStrings(QStringLiteral("FILE"), good);
     arguments.replaceInStrings(QStringLiteral("BAD"), bad);
     arguments.replaceInStrings(QStringLiteral("MANY"), manyRows);
-    const Run r = run(arguments);
+    const CliRun r = run(arguments);
     QCOMPARE(r.status, 2);
     QVERIFY(r.out.isEmpty());
     QVERIFY(r.err.contains(QStringLiteral("Usage: dunmere-cli ")));
@@ -199,7 +176,7 @@ void TestCliCalibration::storeCommands()
         QVERIFY(brix.open(storePath("brixcalibdb.mdb")) == dunmere::CalibrationStore::OpenResult::Created);
         QVERIFY(brix.add(QStringLiteral("Beet"), texts).done());
     }
-    Run r = run({"calibrations", "list"});
+    CliRun r = run({"calibrations", "list"});
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, QStringLiteral("Sand\nGravel\n"));
     r = run({"calibrations", "--brix", "list"});
@@ -226,7 +203,7 @@ void TestCliCalibration::storeCommands()
 
 void TestCliCalibration::missingStoreIsNotMade()
 {
-    const Run r = run({"calibrations", "list"});
+    const CliRun r = run({"calibrations", "list"});
     QCOMPARE(r.status, 1);
     QVERIFY(r.err.contains(QStringLiteral("no calibration store")));
     QVERIFY(!QFileInfo::exists(storePath("calibdb.mdb")));
@@ -249,7 +226,7 @@ void TestCliCalibration::writeCalibrationToASimulatedSensor()
     }
     const QStringList bus{"--simulate", "1:89"};
     // Without --yes: what would be written, and nothing sent.
-    Run r = run(bus + QStringList{"write-calibration", "1", "--moisture", "Gravel"});
+    CliRun r = run(bus + QStringList{"write-calibration", "1", "--moisture", "Gravel"});
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, QStringLiteral("W1 = 0.0000\nW2 = 0.2186\nW3 = -3.744\n"));
     QVERIFY(r.err.contains(QStringLiteral("--yes")));

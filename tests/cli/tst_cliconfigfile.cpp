@@ -3,17 +3,14 @@
 // names, and a file that is refused before anything is sent. The procedures behind them are
 // tested on the virtual clock in tests/configfile.
 
+#include "CliRunner.h"
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+using namespace dunmere::test;
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
+namespace {
 
 const QString Bus = QStringLiteral("1:89:Q8900017:Mixer 2,2:45:Q4500002");
 
@@ -46,7 +43,7 @@ private slots:
     void saveWritesTheSensorsFile()
     {
         const QString path = files_.filePath(QStringLiteral("mixer.txt"));
-        const Run r = run({QStringLiteral("--simulate"), Bus, QStringLiteral("save-config"), QStringLiteral("1"), path});
+        const CliRun r = run({QStringLiteral("--simulate"), Bus, QStringLiteral("save-config"), QStringLiteral("1"), path});
         QCOMPARE(r.status, 0);
         const QString text = fileText(path);
         QVERIFY(text.contains(QStringLiteral(": Q8900017\r\n")));
@@ -60,7 +57,7 @@ private slots:
     {
         const QString path = files_.filePath(QStringLiteral("mixer.txt"));
         QCOMPARE(run({QStringLiteral("--simulate"), Bus, QStringLiteral("save-config"), QStringLiteral("1"), path}).status, 0);
-        const Run same = run({QStringLiteral("--simulate"), Bus, QStringLiteral("diff-config"), path, QStringLiteral("1")});
+        const CliRun same = run({QStringLiteral("--simulate"), Bus, QStringLiteral("diff-config"), path, QStringLiteral("1")});
         QCOMPARE(same.status, 0);
         QCOMPARE(same.out, QStringLiteral("no values differ\n"));
 
@@ -70,7 +67,7 @@ private slots:
         text.replace(QStringLiteral("Slew Rate + = None"), QStringLiteral("Slew Rate + = Heavy"));
         writeText(edited, text);
         // Two files need no bus.
-        const Run differ = run({QStringLiteral("diff-config"), edited, path});
+        const CliRun differ = run({QStringLiteral("diff-config"), edited, path});
         QCOMPARE(differ.status, 1);
         QCOMPARE(differ.out, QStringLiteral("2 values differ: High %, Slew Rate +\n"
                                             "8\tHigh %\t30.00\t20.00\n"
@@ -81,7 +78,7 @@ private slots:
     {
         const QString path = files_.filePath(QStringLiteral("notes.txt"));
         writeText(path, QStringLiteral("Shopping list\r\nmilk = 2\r\n"));
-        const Run r = run({QStringLiteral("--simulate"), Bus, QStringLiteral("--trace"), QStringLiteral("restore-config"),
+        const CliRun r = run({QStringLiteral("--simulate"), Bus, QStringLiteral("--trace"), QStringLiteral("restore-config"),
                            QStringLiteral("1"), path});
         QCOMPARE(r.status, 2);
         QVERIFY(!r.err.contains(QLatin1String(" > ")));  // no frame went out
@@ -90,21 +87,7 @@ private slots:
     }
 
 private:
-    Run run(const QStringList& arguments)
-    {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ALLUSERSPROFILE"), dataFolder_.path());
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(DUNMERE_CLI), arguments);
-        Run r;
-        if (!process.waitForFinished(60000))
-            return r;
-        r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.out = QString::fromUtf8(process.readAllStandardOutput());
-        r.err = QString::fromUtf8(process.readAllStandardError());
-        return r;
-    }
+    CliRun run(const QStringList& arguments) const { return CliRunner(QStringLiteral(DUNMERE_CLI), dataFolder_.path()).run(arguments); }
 
     QTemporaryDir dataFolder_;
     QTemporaryDir files_;

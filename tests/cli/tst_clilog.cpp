@@ -3,18 +3,15 @@
 // sweep's points and values, and the usage errors. The procedures behind them are tested on
 // the virtual clock in tests/datalog.
 
+#include "CliRunner.h"
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+using namespace dunmere::test;
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
+namespace {
 
 const QString Bus = QStringLiteral("1:89:Q8900017:Mixer,4:45:Q4500044:Belt");
 
@@ -42,30 +39,19 @@ private slots:
     void usageErrors();
 
 private:
-    Run run(const QStringList& arguments);
+    CliRun run(const QStringList& arguments);
     QTemporaryDir dir_;
 };
 
-Run TestCliLog::run(const QStringList& arguments)
+CliRun TestCliLog::run(const QStringList& arguments)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ALLUSERSPROFILE"), dir_.path());
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(DUNMERE_CLI), arguments);
-    Run r;
-    if (!process.waitForFinished(60000))
-        return r;
-    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = QString::fromUtf8(process.readAllStandardOutput());
-    r.err = QString::fromUtf8(process.readAllStandardError());
-    return r;
+    return CliRunner(QStringLiteral(DUNMERE_CLI), dir_.path()).run(arguments);
 }
 
 void TestCliLog::logWritesTheWindowsFileAndConvertsToCsv()
 {
     const QString log = dir_.filePath(QStringLiteral("run.txt"));
-    const Run r = run({"--simulate", Bus, "--search-speed", "100", "log", "4", "1", "--interval", "1", "--readings",
+    const CliRun r = run({"--simulate", Bus, "--search-speed", "100", "log", "4", "1", "--interval", "1", "--readings",
                        "0,7", "--out", log, "--duration", "2"});
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.contains(QLatin1String("lines written to")), qPrintable(r.err));
@@ -96,7 +82,7 @@ void TestCliLog::logWritesTheWindowsFileAndConvertsToCsv()
 
 void TestCliLog::sweepPrintsFiftyPointsAndTheValues()
 {
-    const Run r = run({"--simulate", Bus, "sweep", "1"});
+    const CliRun r = run({"--simulate", Bus, "sweep", "1"});
     QCOMPARE(r.status, 0);
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 50 + 8);
@@ -122,7 +108,7 @@ void TestCliLog::usageErrors_data()
 void TestCliLog::usageErrors()
 {
     QFETCH(QStringList, arguments);
-    const Run r = run(arguments);
+    const CliRun r = run(arguments);
     QTEST(r.status, "status");
     QVERIFY(!r.err.isEmpty());
 }

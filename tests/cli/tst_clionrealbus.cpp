@@ -5,6 +5,7 @@
 // running watch. Exchange details are tested on the virtual clock elsewhere; this only shows
 // the paths carry them.
 
+#include "CliRunner.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace dunmere::test;
 
 class TestCliOnRealBus : public QObject {
     Q_OBJECT
@@ -84,13 +87,9 @@ void TestCliOnRealBus::cleanupTestCase()
 
 QString TestCliOnRealBus::cli(const QStringList& arguments, int& status)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ALLUSERSPROFILE"), dataFolder_.path());
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(DUNMERE_CLI), arguments);
-    status = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromLatin1(process.readAllStandardOutput());
+    const CliRun r = CliRunner(QStringLiteral(DUNMERE_CLI), dataFolder_.path()).run(arguments);
+    status = r.status;
+    return r.out;
 }
 
 void TestCliOnRealBus::searchOverTcp()

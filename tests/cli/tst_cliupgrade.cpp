@@ -3,6 +3,8 @@
 // program on its simulated bus, a file without the sensor's image, a usage error and Ctrl-C
 // during the transfer.
 
+#include "CliRunner.h"
+#include "TestTexts.h"
 #include "../firmware/FirmwareFiles.h"
 #include "SimBench.h"
 #include "app/cli/CliOptions.h"
@@ -15,21 +17,6 @@
 using namespace dunmere;
 using namespace dunmere::test;
 
-namespace {
-
-class KeyTexts final : public TextSource {
-public:
-    QString text(const QString& key) const override { return key; }
-};
-
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-}  // namespace
-
 class TstCliUpgrade : public QObject {
     Q_OBJECT
     QTemporaryDir files;
@@ -39,19 +26,13 @@ class TstCliUpgrade : public QObject {
     QProcess* start(const QStringList& arguments)
     {
         auto* process = new QProcess(this);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ALLUSERSPROFILE"), dataFolder.path());
-        process->setProcessEnvironment(env);
-        process->start(QStringLiteral(DUNMERE_CLI), QStringList{QStringLiteral("--simulate"), QStringLiteral("1:89")} + arguments);
+        CliRunner(QStringLiteral(DUNMERE_CLI), dataFolder.path())
+            .start(*process, QStringList{QStringLiteral("--simulate"), QStringLiteral("1:89")} + arguments);
         return process;
     }
-    Run finish(QProcess* process)
+    CliRun finish(QProcess* process)
     {
-        Run r;
-        if (process->waitForFinished(60000) && process->exitStatus() == QProcess::NormalExit)
-            r.status = process->exitCode();
-        r.out = QString::fromLocal8Bit(process->readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(process->readAllStandardError());
+        const CliRun r = CliRunner::finish(*process);
         delete process;
         return r;
     }
@@ -84,7 +65,7 @@ private slots:
     {
         const QString file = writeFile(files, QStringLiteral("other.fw"),
                                        firmwareContainer("=QX0077#01@", {firmwareImage(1, "QX0077 v2.11")}));
-        const Run r = finish(start({QStringLiteral("upgrade"), QStringLiteral("1"), file, QStringLiteral("--yes")}));
+        const CliRun r = finish(start({QStringLiteral("upgrade"), QStringLiteral("1"), file, QStringLiteral("--yes")}));
         QCOMPARE(r.status, 1);
         QVERIFY2(r.out.contains(QStringLiteral("holds no image for this sensor")), qPrintable(r.out));
     }
@@ -110,7 +91,7 @@ private slots:
         // Wait for the bar to show a few blocks, then press Ctrl-C.
         QTRY_VERIFY_WITH_TIMEOUT((err += process->readAllStandardError()).contains("  3/512"), 30000);
         ::kill(pid_t(process->processId()), SIGINT);
-        const Run r = finish(process);
+        const CliRun r = finish(process);
         QCOMPARE(r.status, 1);
         QVERIFY2(r.out.contains(QStringLiteral("Upgrade Cancelled")), qPrintable(r.out));
         QVERIFY(!r.out.contains(QStringLiteral("QX0089 v1.13")));

@@ -5,35 +5,19 @@
 // identification and block commands answer from fixed texts. Language texts read back as
 // their key names; the message window records what it was asked.
 
+#include "CommandFrames.h"
+#include "RecordingMessages.h"
 #include "ScriptedTransport.h"
+#include "TestTexts.h"
+#include "Utf16Text.h"
 #include "VirtualClockFixture.h"
-#include "link/Frame.h"
 #include "link/Link.h"
-#include "link/Messages.h"
 
 #include <QMap>
 #include <QSet>
 #include <QStringList>
 
 namespace dunmere::test {
-
-class KeyTexts final : public TextSource {
-public:
-    QString text(const QString& key) const override { return key; }
-};
-
-class RecordingMessages final : public Messages {
-public:
-    bool show(const QString& text, MessageButtons buttons) override
-    {
-        shown << text;
-        asked << buttons;
-        return answer;
-    }
-    QStringList shown;
-    QList<MessageButtons> asked;
-    bool answer = true;
-};
 
 class ScriptedSensor {
 public:
@@ -91,25 +75,11 @@ public:
 private:
     QByteArray respond(const QByteArray& frame)
     {
-        frame::FrameReceiver rx(frame::FrameReceiver::Mode::Text);
-        for (char byte : frame)
-            rx.feed(byte);
-        return frame::encodeReply(address_, 2, answer(QString::fromLatin1(rx.payload())).toLatin1());
+        return frame::encodeReply(address_, 2, answer(QString::fromLatin1(HearCommand(frame).payload)).toLatin1());
     }
 
     int address_;
 };
-
-// The bytes of text in UTF-16LE, for fixtures written out line by line.
-inline QByteArray Utf16le(const QString& text)
-{
-    QByteArray out;
-    for (const QChar c : text) {
-        out.append(char(c.unicode() & 0xFF));
-        out.append(char(c.unicode() >> 8));
-    }
-    return out;
-}
 
 // A file as the program writes it: FF FE, each line and CR LF, the end mark line.
 inline QByteArray FileBytes(const QStringList& lines)

@@ -7,13 +7,13 @@
 
 #include "ConfigFileExamples.h"
 #include "ConfigFileFixture.h"
+#include "ReadOnlyPath.h"
 #include "configfile/ConfigurationTransfer.h"
 #include "link/NumberRules.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <unistd.h>
+#include <optional>
 
 using namespace dunmere;
 using namespace dunmere::test;
@@ -302,20 +302,16 @@ private slots:
         f.close();
         // Mid-way through the save the folder stops taking changes: read-only, and immutable
         // where the tests run as root.
+        std::optional<ReadOnlyPath> readOnly;
         bool locked = false;
         const auto lock = [&] {
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-            if (geteuid() == 0)
-                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder});
-            QFile probe(folder + QStringLiteral("/probe"));
-            locked = !probe.open(QIODevice::WriteOnly);
+            readOnly.emplace(folder);
+            locked = readOnly->locked();
             return SensorLayout{};
         };
         const SavedSensor sensor{3, QStringLiteral("ZZ99ZZ99"), QStringLiteral("Spare"), QStringLiteral("QX0045 v1.50"), 45};
         const SaveOutcome outcome = SaveSensorConfiguration(b.env, sensor, path, lock, QStringLiteral("now"));
-        if (geteuid() == 0)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        readOnly.reset();
         if (!locked)
             QSKIP("this file system cannot lock the folder");
         QCOMPARE(outcome, SaveOutcome::FileError);

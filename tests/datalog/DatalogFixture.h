@@ -3,44 +3,24 @@
 // each command answered from a table per address (no entry: silence), texts that read as
 // their key without "Lang", and a message window that records what it was asked.
 
+#include "CommandFrames.h"
+#include "RecordingMessages.h"
 #include "ScriptedTransport.h"
+#include "TestTexts.h"
 #include "VirtualClockFixture.h"
 #include "link/Frame.h"
 #include "link/Link.h"
-#include "link/Messages.h"
 
 #include <QMap>
 #include <QStringList>
 
 namespace dunmere::test {
 
-class PlainTexts final : public TextSource {
-public:
-    QString text(const QString& key) const override { return key.startsWith(QLatin1String("Lang")) ? key.mid(4) : key; }
-};
-
-class RecordingMessages final : public Messages {
-public:
-    bool show(const QString& text, MessageButtons buttons) override
-    {
-        shown << text;
-        lastButtons = buttons;
-        return answer;
-    }
-    QStringList shown;
-    MessageButtons lastButtons = MessageButtons::Ok;
-    bool answer = true;
-};
-
 struct DatalogFixture {
     DatalogFixture()
     {
         transport.setResponder([this](const QByteArray& frame) {
-            frame::FrameReceiver rx(frame::FrameReceiver::Mode::Text);
-            for (char b : frame)
-                rx.feed(b);
-            const int address = quint8(frame.at(frame.indexOf(frame::STX) + 1)) - 64;
-            const QByteArray command = rx.payload();
+            const auto [address, command] = HearCommand(frame);
             received << QPair<int, QByteArray>(address, command);
             const auto& table = replies[address];
             if (!table.contains(command))

@@ -3,7 +3,10 @@
 // graph, pausing, a log started and stopped with CmdLog and read back, the CSV export and
 // closing back to the main window.
 
+#include "ChosenFiles.h"
 #include "DatalogFixture.h"
+#include "ReadOnlyPath.h"
+#include "Utf16Text.h"
 
 #include "datalog/ui/FrmData.h"
 #include "datalog/ui/TrendView.h"
@@ -41,11 +44,11 @@ struct WindowFixture {
         [[maybe_unused]] const auto outcome = search.SensorSearch();
         mainWindow.resize(300, 200);
         mainWindow.show();
-        window = new FrmData(DataWindowContext{link, texts, messages, guard, model, false, false, QStringLiteral("QX0068 v1.80")});
-        window->setSaveDialog([this](QWidget*, const QString& folder, const QString& name, const QString& filter) {
-            dialogs << QStringList{folder, name, filter};
+        dialogs.pathFor = [this](const QString& name) {
             return name.endsWith(QLatin1String(".csv")) ? dir.filePath(QStringLiteral("trend.csv")) : logPath;
-        });
+        };
+        window = new FrmData(
+            DataWindowContext{link, texts, messages, guard, model, false, false, QStringLiteral("QX0068 v1.80"), &dialogs});
         QObject::connect(window, &FrmData::exited, [this] {
             ++exits;
             mainWindow.show();
@@ -70,6 +73,7 @@ struct WindowFixture {
     VirtualClockScope clock;
     QTemporaryDir dir;
     QString logPath = dir.filePath(QStringLiteral("run.txt"));
+    QTemporaryDir elsewhere;
     sim::SimBus bus;
     sim::SimTransport transport{bus, Transport::Kind::Serial};
     Link link;
@@ -77,11 +81,30 @@ struct WindowFixture {
     RecordingMessages messages;
     ExchangeGuard guard{link};
     SensorModel model;
+    ChosenFiles dialogs;
     QWidget mainWindow;
     QPointer<FrmData> window;
     int exits = 0;
-    QList<QStringList> dialogs;  // start folder, proposed name, filter
 };
+
+// The elapsed seconds of every sample line in the files, in file order: the lines after each
+// file's title row.
+QList<double> sampleSeconds(const QStringList& paths)
+{
+    QList<double> seconds;
+    for (const QString& path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        bool samples = false;
+        for (const QString& line : FromUtf16le(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            if (samples)
+                seconds << line.split(u'\t').value(1).toDouble();
+            samples = samples || line.startsWith(QLatin1String("Time\tTime (Seconds)"));
+        }
+    }
+    return seconds;
+}
 
 QStringList items(QComboBox* list)
 {
@@ -110,6 +133,8 @@ private slots:
     void failedFlushIsToldOnceAndLosesNothing();
     void exportCsvWritesTheTrend();
     void closingRestoresTheMainWindow();
+    void closingWithAnUnwritableLogAsksFirst_data();
+    void closingWithAnUnwritableLogAsksFirst();
 
 private:
     QTemporaryDir home_;
@@ -242,10 +267,10 @@ void TestFrmData::logStartedAndStoppedHasHeaderAndLinesForEveryRow()
     QTest::mouseClick(f.find<QCheckBox>(QStringLiteral("CheckReading_7")), Qt::LeftButton);
     QTest::mouseClick(f.find<QPushButton>(QStringLiteral("CmdLog")), Qt::LeftButton);
     QCOMPARE(f.find<QPushButton>(QStringLiteral("CmdLog"))->text(), QStringLiteral("Stop"));
-    QCOMPARE(f.dialogs.value(0).value(1), QStringLiteral("Dunmere-Log"));
-    QCOMPARE(f.dialogs.value(0).value(2), QStringLiteral("(*.txt)"));
-    QVERIFY(f.dialogs.value(0).value(0).endsWith(QLatin1String("/Dunmere")));
-    QVERIFY(QFileInfo(f.dialogs.value(0).value(0)).isDir());
+    QCOMPARE(f.dialogs.proposed.value(0), QStringLiteral("Dunmere-Log"));
+    QCOMPARE(f.dialogs.filters.value(0), QStringLiteral("(*.txt)|*.txt"));
+    QVERIFY(f.dialogs.folders.value(0).endsWith(QLatin1String("/Dunmere")));
+    QVERIFY(QFileInfo(f.dialogs.folders.value(0)).isDir());
     QCOMPARE(f.find<QLabel>(QStringLiteral("LblLog"))->text(), QStringLiteral("Logging Time:"));
     QVERIFY(!f.find<QComboBox>(QStringLiteral("ListGraph"))->isEnabled());
     QVERIFY(!f.find<QCheckBox>(QStringLiteral("CheckReading_3"))->isEnabled());
@@ -337,6 +362,83 @@ void TestFrmData::closingRestoresTheMainWindow()
     QFile file(f.logPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().count(QByteArray("\xFF\xFE", 2)), 2);
+}
+
+void TestFrmData::closingWithAnUnwritableLogAsksFirst_data()
+{
+    // The answers to: write again?, save to a file?, discard the lines?
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("discarded");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("written again once the folder is writable") << QList<bool>{true} << false << true;
+    QTest::newRow("saved to another file") << QList<bool>{false, true} << false << true;
+    QTest::newRow("discarded on the user's word") << QList<bool>{false, false, true} << true << true;
+    QTest::newRow("kept, the window with it") << QList<bool>{false, false, false} << false << false;
+}
+
+void TestFrmData::closingWithAnUnwritableLogAsksFirst()
+{
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, discarded);
+    QFETCH(bool, closes);
+    WindowFixture f(QStringLiteral("1:89"));
+    f.pass(1500);
+    QTest::mouseClick(f.find<QPushButton>(QStringLiteral("CmdLog")), Qt::LeftButton);
+    f.pass(30000);
+    const QString other = f.elsewhere.filePath(QStringLiteral("rescued.txt"));
+    f.dialogs.pathFor = nullptr;
+    f.dialogs.path = other;
+    ReadOnlyPath lockedLog(f.logPath);
+    ReadOnlyPath lockedFolder(f.dir.path());
+    if (!lockedLog.locked())
+        QSKIP("this file system cannot lock the log");
+    f.messages.decide = [&](const QString& text) {
+        const bool yes = answers.value(0);
+        if (!answers.isEmpty())
+            answers.removeFirst();
+        // The folder is made writable while the first question is on show.
+        if (yes && text.endsWith(QLatin1String(" - Write?"))) {
+            lockedLog.release();
+            lockedFolder.release();
+        }
+        return yes;
+    };
+    const int collected = int(f.window->log().buffer().count(QStringLiteral("\r\n")));
+    QVERIFY(collected >= 29);
+
+    f.window->close();
+    f.pass(50);
+    QCOMPARE(f.messages.shown.value(0),
+             QStringLiteral("File Error - Logging: ") + QDir::toNativeSeparators(f.logPath) + QStringLiteral(" - Write?"));
+    QCOMPARE(f.messages.asked.value(0), MessageButtons::YesNo);
+    QCOMPARE(f.exits, closes ? 1 : 0);
+    if (!closes) {
+        // Still open and logging, the file error on show; Stop, or closing again, once the
+        // folder is writable writes every line.
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.find<QPushButton>(QStringLiteral("CmdLog"))->text(), QStringLiteral("Stop"));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("LblLog"))->text(), QStringLiteral("File Error - Logging"));
+        QCOMPARE(f.messages.shown.value(2), QStringLiteral("Logging Data - Delete?"));
+        f.pass(5000);
+        lockedLog.release();
+        lockedFolder.release();
+        f.window->close();
+        f.pass(50);
+        QCOMPARE(f.exits, 1);
+    }
+    lockedLog.release();
+    lockedFolder.release();
+    if (discarded) {
+        QVERIFY(sampleSeconds({f.logPath, other}).isEmpty());
+        return;
+    }
+    // Every line once and in order: one a second from the first to the last, no gap, no repeat.
+    const QList<double> seconds = sampleSeconds({f.logPath, other});
+    QVERIFY2(seconds.size() >= collected, qPrintable(QString::number(seconds.size())));
+    QCOMPARE(seconds.first(), 0.0);
+    for (qsizetype i = 1; i < seconds.size(); ++i)
+        QVERIFY2(qAbs(seconds[i] - seconds[i - 1] - 1.0) < 0.01, qPrintable(QString::number(seconds[i])));
+    QCOMPARE(QFileInfo::exists(other), f.dialogs.proposed.size() == 2);
 }
 
 QTEST_MAIN(TestFrmData)

@@ -3,6 +3,7 @@
 // a broadcast reaches are loopback addresses of the test's choosing, adapters are simulated
 // (or scripted) on 127.0.19.x, messages are recorded instead of shown.
 
+#include "TestTexts.h"
 #include "link/LocalAddresses.h"
 #include "link/Messages.h"
 
@@ -63,11 +64,6 @@ public:
     }
     QStringList shown;
     bool answerYes = true;
-};
-
-class KeyTexts final : public TextSource {
-public:
-    QString text(const QString& key) const override { return key; }
 };
 
 // A datagram of n bytes, all 0 but the type byte.

@@ -3,6 +3,7 @@
 // cancel, the restart and read-back, refusals that send nothing, and the configuration
 // compared across the upgrade. The container layout itself is tested on its own.
 
+#include "TestTexts.h"
 #include "FirmwareFiles.h"
 #include "SimBench.h"
 #include "firmware/FirmwareUpgrade.h"
@@ -15,11 +16,6 @@ using namespace dunmere::test;
 using BA = sim::FirmwareReceiver::BlockAnswer;
 
 namespace {
-
-class KeyTexts final : public TextSource {
-public:
-    QString text(const QString& key) const override { return key; }
-};
 
 class RecordingReport final : public UpgradeReport {
 public:

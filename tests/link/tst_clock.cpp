@@ -1,6 +1,7 @@
 // The clock seam: virtual time runs scheduled calls in order and jumps to deadlines, sleeps
 // let only wire events through, timers repeat on it; the real clock's wait wakes on an event
-// and on its deadline without polling.
+// and on its deadline without polling, and runs its scheduled calls in order, never before
+// their millisecond, one inside another's wait.
 
 #include "VirtualClockFixture.h"
 #include "link/ClockTimer.h"
@@ -58,6 +59,31 @@ private slots:
         time.clock.advance(2000);
         QCOMPARE(ticks, 3);
         QVERIFY(!timer.isActive());
+    }
+
+    void realScheduledCallsRunInOrderAndInsideEachOthersWaits()
+    {
+        RealClock clock;
+        const qint64 t0 = clock.nowMs();
+        QList<int> order;
+        QList<qint64> lateness;  // how far past its millisecond each call ran
+        const auto note = [&](int at) {
+            order << at;
+            lateness << clock.nowMs() - (t0 + at);
+        };
+        // A call that waits for a later one, as a timer's tick waits for bytes on the wire.
+        clock.schedule(t0 + 20, [&] {
+            note(20);
+            if (clock.waitUntil([&] { return order.contains(30); }, t0 + 5000))
+                order << 21;
+        });
+        clock.schedule(t0 + 30, [&] { note(30); });
+        clock.cancel(clock.schedule(t0 + 25, [&] { note(25); }));
+        clock.schedule(t0 + 10, [&] { note(10); });
+        QVERIFY(clock.waitUntil([&] { return order.size() == 4; }, t0 + 5000));
+        QCOMPARE(order, (QList<int>{10, 20, 30, 21}));
+        for (qint64 late : lateness)
+            QVERIFY(late >= 0);
     }
 
     void realWaitWakesOnAnEventWithoutSpinning()

@@ -3,9 +3,11 @@
 // parameter table on the virtual clock, the link, language texts that read back as their key
 // names, a message window that records what it was asked to show, and the pages' core.
 
-#include "VirtualClockFixture.h"
+#include "CommandFrames.h"
+#include "RecordingMessages.h"
 #include "ScriptedTransport.h"
-#include "link/Frame.h"
+#include "TestTexts.h"
+#include "VirtualClockFixture.h"
 #include "link/Link.h"
 #include "shell/core/TaskRequests.h"
 #include "shell/pages/core/PagesCore.h"
@@ -15,25 +17,6 @@
 #include <QStringList>
 
 namespace dunmere::test {
-
-// Each key reads back as its own name, so a test sees which text was used.
-class KeyTexts final : public TextSource {
-public:
-    QString text(const QString& key) const override { return key; }
-};
-
-class RecordingMessages final : public Messages {
-public:
-    bool show(const QString& text, MessageButtons buttons) override
-    {
-        shown << text;
-        lastButtons = buttons;
-        return answer;
-    }
-    QStringList shown;
-    MessageButtons lastButtons = MessageButtons::Ok;
-    bool answer = true;
-};
 
 // One sensor at `address`. Reads answer from `parameters` ("?" for a number it lacks), writes
 // store their value and answer "!", other commands answer from `replies` (a queue per command
@@ -93,12 +76,7 @@ public:
 private:
     QByteArray respond(const QByteArray& frame)
     {
-        frame::FrameReceiver rx(frame::FrameReceiver::Mode::Text);
-        for (char byte : frame)
-            rx.feed(byte);
-        // Commands carry address + 64; the receiver decodes replies (address + 96).
-        const QString command = QString::fromLatin1(rx.payload());
-        const QString reply = answer(command);
+        const QString reply = answer(QString::fromLatin1(HearCommand(frame).payload));
         if (reply.isNull())
             return {};
         return frame::encodeReply(address_, 2, reply.toLatin1());

@@ -3,6 +3,8 @@
 // a way the simulator does not offer). What the page does with the reports is left to the
 // page's own tests.
 
+#include "RecordingMessages.h"
+#include "TestTexts.h"
 #include "sensor/LiveReadings.h"
 #include "sensor/SensorBus.h"
 #include "sensor/SensorModel.h"
@@ -18,24 +20,9 @@
 #include <QtTest>
 
 using namespace dunmere;
+using namespace dunmere::test;
 
 namespace {
-
-class RecordingMessages final : public Messages {
-public:
-    bool show(const QString& text, MessageButtons) override
-    {
-        shown.append(text);
-        return true;
-    }
-    QStringList shown;
-};
-
-// Texts are their keys, so a test sees which key a message used.
-class KeyTexts final : public TextSource {
-public:
-    QString text(const QString& key) const override { return key; }
-};
 
 class CountingReport final : public SensorPageReport {
 public:

@@ -3,9 +3,9 @@
 // bar at its steps in place of the buttons, the comparison before a restore, and the restore's
 // writes reaching the sensor. The procedures themselves are tested in tests/configfile.
 
+#include "ChosenFiles.h"
 #include "MainWindowFixture.h"
 
-#include "link/FileDialogs.h"
 #include "pagoline/core/Pagoline.h"
 #include "shell/pages/core/PagesCore.h"
 
@@ -16,29 +16,6 @@
 
 using namespace dunmere;
 using namespace dunmere::test;
-
-namespace {
-
-// Answers the file dialogs with a path the test chose, and notes what they were asked.
-class ChosenFiles final : public FileDialogs {
-public:
-    QString openFile(const QString& folder, const QString&) override
-    {
-        folders << folder;
-        return path;
-    }
-    QString saveFile(const QString& folder, const QString& proposedName, const QString&) override
-    {
-        folders << folder;
-        proposed << proposedName;
-        return path;
-    }
-    QString path;
-    QStringList folders;
-    QStringList proposed;
-};
-
-}  // namespace
 
 class TestDiagnosticsConfigFile : public QObject {
     Q_OBJECT
@@ -63,8 +40,27 @@ private slots:
         QVERIFY(f.clock.clock.runUntil([&] { return download->isEnabled() && download->isVisible(); }, 20000));
         QVERIFY(upload->isVisible() && upload->isEnabled());
 
+        // The bar takes the buttons' place; the page's columns stay where they were.
+        const QStringList others{QStringLiteral("CmdOutputTest"), QStringLiteral("FrameFreq"), QStringLiteral("FrameStatus"),
+                                 QStringLiteral("cmdResonator"), QStringLiteral("CmdLogOut_0")};
+        const auto places = [&] {
+            QList<QRect> out;
+            for (const QString& name : others)
+                out << f.find<QWidget>(name)->geometry();
+            return out;
+        };
+        const QList<QRect> before = places();
+        const QRect buttons = download->geometry().united(upload->geometry());
+        QList<QRect> during;
+        QRect bar;
         QList<int> steps;
-        connect(saveBar, &QProgressBar::valueChanged, this, [&](int v) { steps << v; });
+        connect(saveBar, &QProgressBar::valueChanged, this, [&](int v) {
+            steps << v;
+            if (v == 50) {
+                during = places();
+                bar = saveBar->geometry();
+            }
+        });
         QTest::mouseClick(download, Qt::LeftButton);
         QVERIFY(saveBar->isVisible());
         QVERIFY(!download->isVisible() && !upload->isVisible());
@@ -74,6 +70,8 @@ private slots:
         QCOMPARE(dialogs.proposed, QStringList{QStringLiteral("Q8900017.txt")});
         QVERIFY(dialogs.folders.first().endsWith(QStringLiteral("/Dunmere")));
         QCOMPARE(steps, (QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 0}));
+        QCOMPARE(during, before);
+        QCOMPARE(bar, buttons);
         QFile file(dialogs.path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();

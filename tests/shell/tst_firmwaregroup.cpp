@@ -4,10 +4,10 @@
 // showing the new firmware; a tab switch and cancel during the transfer; closing the window
 // in the middle of it. The transfer's rules themselves are tested in the firmware tests.
 
+#include "ChosenFiles.h"
 #include "MainWindowFixture.h"
 #include "../firmware/FirmwareFiles.h"
 
-#include "link/FileDialogs.h"
 #include "pagoline/core/Pagoline.h"
 #include "shell/pages/core/PagesCore.h"
 
@@ -21,20 +21,6 @@ using namespace dunmere::test;
 
 namespace {
 
-class ChosenFile final : public FileDialogs {
-public:
-    QString openFile(const QString& folder, const QString& f) override
-    {
-        filter = f;
-        startFolder = folder;
-        return path;
-    }
-    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString path;
-    QString filter;
-    QString startFolder;
-};
-
 const QByteArray UpgradeTexts = "LangUpgrade=en-Upgrade\r\nLangProgress=en-Progress\r\nLangUpgradeWait=en-UpgradeWait\r\n"
                                 "LangRequestFirmware=en-RequestFirmware\r\nLangWritten=en-Written\r\n"
                                 "LangCancelled=en-Cancelled\r\nLangWorking=en-Working\r\nLangFile=en-File\r\n";
@@ -42,7 +28,7 @@ const QByteArray UpgradeTexts = "LangUpgrade=en-Upgrade\r\nLangProgress=en-Progr
 struct UpgradeWindow {
     MainWindowFixture f{"NumLangs=1\r\n", QStringLiteral("1:89")};
     QTemporaryDir files;
-    ChosenFile dialogs;
+    ChosenFiles dialogs;
     QStringList statusTexts;  // LblUpgradeStatus as it changed
 
     UpgradeWindow()
@@ -128,8 +114,8 @@ private slots:
         QCOMPARE(w.f.main.sensorModel().SensorTable[1].FirmwareText, QStringLiteral("QX0089 v1.13"));
         QCOMPARE(w.blocksSent(), 512);
 
-        QCOMPARE(w.dialogs.filter, QStringLiteral("Firmware upgrades|*"));
-        QCOMPARE(w.dialogs.startFolder, home.path() + QStringLiteral("/Documents/Dunmere"));
+        QCOMPARE(w.dialogs.filters.value(0), QStringLiteral("Firmware upgrades|*"));
+        QCOMPARE(w.dialogs.folders.value(0), home.path() + QStringLiteral("/Documents/Dunmere"));
 
         // The progress text advanced percent by percent, then the restart and read-back.
         QList<int> percents;

@@ -351,8 +351,7 @@ bool OpensBrixCalibration(const PagesContext& ctx) { return ctx.editionType == 1
 bool EnterConfigurationPage(PagesContext& ctx, bool configLocked, bool calibrationLocked)
 {
     ControlModel& m = ctx.model;
-    // The Brix calibration window is not part of the program yet: only the moisture one opens.
-    m.setEnabled({"CmdCalibrate"}, !calibrationLocked && !OpensBrixCalibration(ctx));
+    m.setEnabled({"CmdCalibrate"}, !calibrationLocked);
     const bool editable = !configLocked;
     m.setEnabled({"FrameInput", "FrameOutput", "FrameSigProc", "FrameValidRange", "LblM", "LblACal", "QuiLabel1",
                   "LblBCal", "QuiLabel2", "LblCCal", "LblSSDCal", "TextMA", "TextMB", "TextMC", "TextMSSD",

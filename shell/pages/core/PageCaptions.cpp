@@ -3,6 +3,8 @@
 #include "PageControls.h"
 #include "PageLayouts.h"
 
+#include <algorithm>
+
 namespace dunmere {
 
 namespace {
@@ -25,15 +27,19 @@ bool isCaption(const QString& name)
 // The alternative of a cell the page shows now ("QuiLabel1|LblACal"); empty for none.
 QString shownIn(const ControlModel& model, const char* cell)
 {
-    for (const QString& name : QString::fromLatin1(cell).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+    for (const QString& entry : QString::fromLatin1(cell).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0);
         if (model.has(name) && model.visible(name))
             return name;
+    }
     return {};
 }
 
 bool cellHolds(const char* cell, const QString& name)
 {
-    return QString::fromLatin1(cell).split(QLatin1Char('|')).contains(name);
+    const QStringList entries = QString::fromLatin1(cell).split(QLatin1Char('|'));
+    return std::any_of(entries.cbegin(), entries.cend(),
+                       [&](const QString& entry) { return entry.section(QLatin1Char(':'), 0, 0) == name; });
 }
 
 struct Place {

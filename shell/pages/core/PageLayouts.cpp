@@ -39,7 +39,7 @@ const std::vector<GridLayoutRows> layouts = {
       {"FrameTemp", "FrameFreq", "FrameStatus"},
       {"FrameTempEx", "FrameFactory", "FrameTempComp"},
       {"FrameFirmware", "FrameEthernetAdapter", "FramePW"},
-      {"CmdOutputTest", "CmdDownload|UploadProgress", "UploadButton|ProgressBar1"},
+      {"CmdOutputTest", "CmdDownload|UploadProgress:2|ProgressBar1:2", "UploadButton"},
       {"cmdResonator", "", "CmdLogOut_0"}}},
     {"FrameTemp", {{"LblTempElec", "LblElecTemp"}, {"LblTempRes", "LblResTemp"}, {"lblTempMat", "LblMatTemp"}}},
     {"FrameFreq", {{"LblUncomp", "LblUncompFreq"}, {"LblAmp", "LblUncompAmp"}}},

@@ -1,7 +1,9 @@
 #pragma once
 // Where each control of the three pages sits: per container (the page itself or a group), the
 // rows of its grid. A cell names one control, or alternatives that take the same place in
-// turn ("QuiLabel1|LblACal"); "<" widens the cell to its left, "" leaves a cell empty.
+// turn ("QuiLabel1|LblACal"); "<" widens the cell to its left, "" leaves a cell empty; an
+// alternative "Name:n" lies over n cells from its own while it shows (a progress bar in place
+// of a row of buttons), and the controls it covers keep their room while they are hidden.
 
 #include <QString>
 #include <vector>

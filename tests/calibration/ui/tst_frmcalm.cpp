@@ -8,6 +8,7 @@
 
 #include "CalibrationFixture.h"
 #include "PagesFixture.h"
+#include "WindowDriver.h"
 #include "calibration/MoistureGraph.h"
 #include "calibration/ui/FrmCalM.h"
 
@@ -26,7 +27,7 @@ using namespace dunmere::test;
 
 namespace {
 
-struct Bench {
+struct Bench : WindowDriver {
     explicit Bench(bool withSensor, bool lock = false)
     {
         link.setTransport(&sensor.transport);
@@ -43,31 +44,7 @@ struct Bench {
         window = std::make_unique<FrmCalM>(link, texts, messages, setup);
     }
 
-    template <class T>
-    T* get(const QString& name) const
-    {
-        T* w = window->findChild<T*>(name);
-        if (!w)
-            qWarning("no widget %s", qPrintable(name));
-        return w;
-    }
-    QLineEdit* box(const char* name, int row) const { return get<QLineEdit>(QString::fromLatin1(name) + u'_' + QString::number(row)); }
-    QCheckBox* tick(int row) const { return get<QCheckBox>(QStringLiteral("CalCheck_") + QString::number(row)); }
-    QString label(const char* name) const { return get<QLabel>(QString::fromLatin1(name))->text(); }
-    void click(const char* name) const { QTest::mouseClick(get<QPushButton>(QString::fromLatin1(name)), Qt::LeftButton); }
-
-    void typePoint(int row, const QString& unscaled, const QString& lab)
-    {
-        box("TextCalUS", row)->setFocus();
-        QTest::keyClicks(box("TextCalUS", row), unscaled);
-        QTest::keyClicks(box("TextCalM", row), lab);
-        QTest::mouseClick(tick(row), Qt::LeftButton, {}, QPoint(4, tick(row)->height() / 2));
-    }
-    void createCalibration(const QString& name)
-    {
-        QTest::keyClicks(get<QLineEdit>(QStringLiteral("TextNew")), name);
-        click("CmdNewOK");
-    }
+    QWidget* root() const override { return window.get(); }
     void tickOnce() { clock.clock.advance(1000); }
 
     VirtualClockScope clock;

@@ -1,0 +1,86 @@
+#include "BrixCalibrationState.h"
+
+#include "BrixPoints.h"
+#include "CalibrationNumbers.h"
+#include "link/Link.h"
+#include "link/Messages.h"
+#include "link/ValueFormat.h"
+
+namespace dunmere {
+
+namespace {
+
+constexpr int FilteredUnscaledParameter = 64;
+
+}  // namespace
+
+BrixTexts DefaultPresentLabels()
+{
+    const BrixCoefficients k = DefaultBrixStart();
+    return {NumberText(k.A), NumberText(k.B), NumberText(k.C), NumberText(k.D)};
+}
+
+bool BrixCalibrationState::closeRequested()
+{
+    if (!opened)
+        return true;
+    exitPending = true;
+    return false;
+}
+
+void BrixCalibrationState::requestWrite()
+{
+    if (!noSensor)
+        writeRequest = true;
+}
+
+BrixTickReport BrixCalibrationState::tick(Link& link, const TextSource& texts, bool hasCalibrations, const BrixTexts& boxes)
+{
+    BrixTickReport report;
+    const bool closing = link.state().ProgramClosing;
+    const bool polling = !noSensor && address > 0 && !changingSensor && !closing;
+    if (firstReadPending) {
+        firstReadPending = false;
+        if (noSensor)
+            report.presentLabels = DefaultPresentLabels();
+        else if (polling)
+            report.presentLabels = ReadBrixCalibration(link, address, BrixLabelFormat::FourDecimals);
+        report.firstRead = !closing;
+    }
+    if (polling) {
+        report.filteredUnscaled = FormatNumber(link.ReadParameter(address, FilteredUnscaledParameter));
+        if (readCalibrationRequest) {
+            readCalibrationRequest = false;
+            report.presentLabels = ReadBrixCalibration(link, address, BrixLabelFormat::NumberFormatter);
+        }
+        if (writeRequest) {
+            writeRequest = false;
+            link.state().WriteErrorFlag = false;
+            report.write = WriteBrixCalibration(link, address, boxes, texts);
+            if (report.write->outcome != CalibrationWriteOutcome::NotSent)
+                report.presentLabels = report.write->readBack;
+        }
+    }
+    writeRequest = false;  // nothing is written without a sensor or while the program closes
+    report.recompute = hasCalibrations && !exitPending;
+    report.leave = exitPending;
+    return report;
+}
+
+StartingPoint StartingCoefficients(StartingOption option, const BrixTexts& presentLabels, const BrixCoefficients& working,
+                                   const TextSource& texts)
+{
+    switch (option) {
+    case StartingOption::Default: return {DefaultBrixStart(), {}};
+    case StartingOption::Previous: return {working, {}};
+    case StartingOption::Existing:
+        if (const auto present = CoefficientsFromTexts(presentLabels))
+            return {*present, {}};
+        return {std::nullopt, texts.text(QStringLiteral("LangExistStart")) + QStringLiteral(": ")
+                                  + texts.text(QStringLiteral("LangInvalid")) + QStringLiteral(". ")
+                                  + texts.text(QStringLiteral("LangCommsError"))};
+    }
+    return {};
+}
+
+}  // namespace dunmere
