@@ -3,9 +3,9 @@
 // transport that answers each command with the next of the fuzzer's replies (the last one
 // repeating), and the texts of the commands they sent, for the checks of what went out.
 
+#include "CommandFrames.h"
 #include "ScriptedTransport.h"
 #include "VirtualClockFixture.h"
-#include "link/Frame.h"
 #include "link/Link.h"
 
 #include <QList>
@@ -32,12 +32,8 @@ struct ScriptedLink {
     [[nodiscard]] QList<QByteArray> sentTexts() const
     {
         QList<QByteArray> texts;
-        for (const QByteArray& sent : transport.sent) {
-            frame::FrameReceiver command(frame::FrameReceiver::Mode::Binary);
-            for (const char b : sent)
-                command.feed(b);
-            texts.append(command.payload());
-        }
+        for (const QByteArray& sent : transport.sent)
+            texts.append(test::HearCommand(sent).payload);
         return texts;
     }
 };
