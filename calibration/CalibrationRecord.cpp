@@ -42,6 +42,38 @@ QList<StoreColumn> buildColumns(CalibrationKind kind)
 
 QVariant textValue(const QString& text) { return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text); }
 
+// Yes/no columns hold 0 or 1 (or -1, as Jet wrote yes); a file from elsewhere may hold any
+// number or a word. Any number but zero is yes, and so are the words for it; nothing else.
+bool yesNoValue(const QVariant& value)
+{
+    if (value.isNull())
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        return d != 0.0 && d == d;
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        const QString word = value.toString().trimmed();
+        if (word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+            || word.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+            return true;
+        bool ok = false;
+        const double d = word.toDouble(&ok);
+        return ok && d != 0.0;
+    }
+    default: {
+        bool ok = false;
+        const qlonglong n = value.toLongLong(&ok);
+        return ok && n != 0;
+    }
+    }
+}
+
 }  // namespace
 
 QVariant StoreColumn::valueOf(const CalibrationRecord& r) const
@@ -68,7 +100,7 @@ QVariant StoreColumn::valueOf(const CalibrationRecord& r) const
 void StoreColumn::setValue(CalibrationRecord& r, const QVariant& value) const
 {
     const QString text = value.isNull() ? QString() : value.toString();
-    const bool yes = !value.isNull() && value.toLongLong() != 0;
+    const bool yes = yesNoValue(value);
     switch (field) {
     case Field::ID: r.ID = text; break;
     case Field::AValue: r.aValue = text; break;
@@ -85,6 +117,15 @@ void StoreColumn::setValue(CalibrationRecord& r, const QVariant& value) const
     case Field::US: r.rows[size_t(row)].unscaled = text; break;
     case Field::M: r.rows[size_t(row)].lab = text; break;
     }
+}
+
+CalibrationRecord RecordFromRow(CalibrationKind kind, const std::function<QVariant(int)>& valueAt)
+{
+    CalibrationRecord r;
+    const QList<StoreColumn>& columns = StoreColumns(kind);
+    for (int i = 0; i < columns.size(); ++i)
+        columns[i].setValue(r, valueAt(i));
+    return r;
 }
 
 const QList<StoreColumn>& StoreColumns(CalibrationKind kind)

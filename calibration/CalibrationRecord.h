@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace dunmere {
 
@@ -45,6 +46,10 @@ struct StoreColumn {
 
 // "ID", then the coefficient columns, then Check n, Date n, US n, M n for n = 1...20.
 [[nodiscard]] const QList<StoreColumn>& StoreColumns(CalibrationKind kind);
+
+// The record one row of table Calibration holds: valueAt(i) is the value of column i of
+// StoreColumns(kind) as the file gives it, whatever its type (NULL, a number, a text, bytes).
+[[nodiscard]] CalibrationRecord RecordFromRow(CalibrationKind kind, const std::function<QVariant(int)>& valueAt);
 
 // A new record with the defaults of its kind: moisture Rules yes; Brix Rules1 and Rules2 yes
 // and the default start coefficients as the system writes numbers.

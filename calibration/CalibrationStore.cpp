@@ -88,11 +88,7 @@ QString columnList(CalibrationKind kind)
 
 CalibrationRecord readRecord(const QSqlQuery& q, CalibrationKind kind)
 {
-    CalibrationRecord r;
-    const QList<StoreColumn>& columns = StoreColumns(kind);
-    for (int i = 0; i < columns.size(); ++i)
-        columns[i].setValue(r, q.value(i));
-    return r;
+    return RecordFromRow(kind, [&q](int i) { return q.value(i); });
 }
 
 }  // namespace

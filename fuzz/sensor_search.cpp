@@ -10,10 +10,7 @@
 // they come (the last one repeating).
 
 #include "FuzzInput.h"
-#include "ScriptedTransport.h"
-#include "VirtualClockFixture.h"
-#include "link/Frame.h"
-#include "link/Link.h"
+#include "ScriptedLink.h"
 #include "sensor/SensorBus.h"
 #include "sensor/SensorModel.h"
 
@@ -25,21 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::EnsureCoreApplication();
     fuzz::FuzzInput in(data, size);
-    const QList<QByteArray> replies = in.pieces();
-    qsizetype next = 0;
-
-    test::VirtualClockScope clock;
-    test::ScriptedTransport transport;
-    Link link;
-    link.setTransport(&transport);
-    transport.setResponder([&](const QByteArray&) {
-        const QByteArray& reply = replies.at(qMin(next++, replies.size() - 1));
+    fuzz::ScriptedLink s;
+    s.answerInTurn(in.pieces(), [](const QByteArray& reply) {
         if (reply.size() < 2 || reply.at(0) == 0)
             return QByteArray();
         return frame::encodeReply(quint8(reply.at(0)) % 32, quint8(reply.at(1)), reply.mid(2));
     });
     SensorModel model;
-    SensorBus bus(link, model);
+    SensorBus bus(s.link, model);
     bus.setProbeTimeout(400);
     (void)bus.SensorSearch();
 
@@ -50,11 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (address < FirstBusAddress || address > LastBusAddress)
             std::abort();
     }
-    for (const QByteArray& sent : transport.sent) {
-        frame::FrameReceiver command;
-        for (char b : sent)
-            command.feed(b);
-        const QByteArray text = command.payload();
+    for (const QByteArray& text : s.sentTexts()) {
         if (text.startsWith('W') || text.startsWith(QByteArray("P\x11")) || (text.startsWith('A') && text != "A 4"))
             std::abort();
     }

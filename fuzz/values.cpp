@@ -1,7 +1,8 @@
 // The value helpers every reply and typed value passes through: the number rules, the number
 // formatter, the list-index parser and the fixed-point decoder, with either decimal separator.
 // Beyond not crashing: an index stays within its list, the formatter's output reads back as
-// the same number and formats to itself, and decoding stays within what its digits allow.
+// the same number and formats to itself, decoding gives a finite number, and every value shown
+// with its decimals reads back as a number.
 // Links: dunmere_link dunmere_sensor
 //
 // Input: one byte of choices (decimal comma, decimals, list size), then the text, read as
@@ -44,10 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     const double decoded = DecodeFixedPoint(text, decimals);
-    if (text.isEmpty() ? decoded != -99 : std::isnan(decoded))
+    if (text.isEmpty() ? decoded != -99 : !std::isfinite(decoded))
         std::abort();
-    (void)FormatDecimals(decoded, decimals);
-    if (ok && std::isfinite(number))
-        (void)FormatDecimals(number, decimals);
+    if (!IsNumber(FormatDecimals(decoded, decimals)))
+        std::abort();
+    if (ok && std::isfinite(number) && !IsNumber(FormatDecimals(number, decimals)))
+        std::abort();
     return 0;
 }

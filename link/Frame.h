@@ -38,6 +38,8 @@ public:
     bool feed(char byte);
 
     [[nodiscard]] bool complete() const { return state_ == Complete; }
+    // Between frames: the next STX opens one.
+    [[nodiscard]] bool hunting() const { return state_ == Hunting; }
     // Complete, checksum matching, and long enough to hold address and FrameCode.
     [[nodiscard]] bool valid() const;
     [[nodiscard]] int address() const;       // address character - 96, -1 when not valid

@@ -28,19 +28,6 @@ bool toleratedWhenMissing(int number)
 
 QString latin1(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
 
-// Another master's command on a shared bus is a whole frame too, but its address character is
-// address + 64, not a reply's address + 96: it is passed over, and the wait goes on.
-bool feed(frame::FrameReceiver& rx, char byte)
-{
-    if (!rx.feed(byte))
-        return false;
-    if (rx.valid() && (rx.address() < 0 || rx.address() > 16)) {
-        rx.reset();
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 Link::Link(QObject* parent) : QObject(parent) {}
@@ -90,39 +77,86 @@ bool Link::activeTransportOpen() const
 
 // ---- sending
 
-bool Link::sendFrame(bool binary, const QByteArray& frame)
+bool Link::sendFrame(int address, bool binary, const QByteArray& frame)
 {
     if (state_.SendBlocked)
         return false;
     if (!activeTransportOpen())
         return false;
     state_.SendBusy = true;
+    settleEarlierReplies(address, frame);
+    if (state_.SendBlocked || !activeTransportOpen()) {
+        state_.SendBusy = false;
+        return false;
+    }
     state_.SendTime = Clock::current().nowMs();
     bool sent = false;
+    replyAddress_ = address;
     if (useTcp()) {
-        state_.NetReceiveBuffer.clear();
         DebugLog(QStringLiteral("IP Sending ") + latin1(frame), 20);
         sent = transport_->isOpen() && (binary ? transport_->sendBinaryFrame(frame) : transport_->sendTextFrame(frame));
     } else {
         DebugLog(QStringLiteral("COM Sending ") + latin1(frame), 20);
         sent = binary ? transport_->sendBinaryFrame(frame) : transport_->sendTextFrame(frame);
     }
-    if (sent)
+    replyNotBeforeMs_ = sent ? transport_->replyNotBeforeMs() : 0;
+    if (sent) {
+        owed_.sent(address, frame, state_.SendTime);
         emit traffic(true, frame);
-    else
+    } else {
         handleTransportFailure(true);
+    }
     state_.SendBusy = false;
     return sent;
 }
 
+void Link::takeEarlierReplies(frame::FrameReceiver& rx)
+{
+    QByteArray bytes;
+    if (useTcp())
+        bytes.swap(state_.NetReceiveBuffer);
+    bytes += transport_->readAll();
+    for (const char b : bytes) {
+        if (!rx.feed(b))
+            continue;
+        if (rx.valid())
+            owed_.replied(rx.address());
+        rx.reset();
+    }
+}
+
+void Link::settleEarlierReplies(int address, const QByteArray& frame)
+{
+    // Bytes still waiting belong to earlier exchanges: the replies among them are counted,
+    // the rest dropped.
+    frame::FrameReceiver rx;
+    takeEarlierReplies(rx);
+    auto& clock = Clock::current();
+    qint64 untilMs = 0;
+    if (!owed_.mustWait(address, frame, clock.nowMs(), untilMs))
+        return;
+    DebugLog(QStringLiteral("Waiting for a late reply from address %1").arg(address), 15);
+    state_.ReceiveBusy = true;
+    clock.waitUntil(
+        [&] {
+            if (state_.ProgramClosing || transportFailed_ || !activeTransportOpen())
+                return true;
+            takeEarlierReplies(rx);
+            return !owed_.owes(address, clock.nowMs());
+        },
+        untilMs);
+    owed_.forgive(address);
+    state_.ReceiveBusy = false;
+}
+
 void Link::Net_Send(int address, int frameCode, const QString& text)
 {
-    sendFrame(false, frame::encodeText(address, frameCode, text.toLatin1()));
+    sendFrame(address, false, frame::encodeText(address, frameCode, text.toLatin1()));
 }
 
 void Link::Net_SendBytes(int address, int frameCode, const QByteArray& payload)
 {
-    sendFrame(true, frame::encodeBinary(address, frameCode, payload));
+    sendFrame(address, true, frame::encodeBinary(address, frameCode, payload));
 }
 
 // ---- receiving
@@ -141,6 +175,7 @@ qint64 Link::beginReceive(int timeoutMs, bool& failed)
     state_.ReceiveBusy = true;
     state_.CommsErrorCode = 0;
     const qint64 deadline = Clock::current().nowMs() + timeout;
+    owed_.waitingUntil(replyAddress_, deadline);
     if (useTcp())
         measureRoundTrip(deadline);
     return deadline;
@@ -172,10 +207,41 @@ void Link::measureRoundTrip(qint64 deadline)
         emit roundTripMeasured(gotData);
 }
 
+bool Link::answersLastCommand(const frame::FrameReceiver& rx, qint64 frameStartMs) const
+{
+    // Begun before the command could be heard: the tail of an earlier exchange, such as a
+    // reply that came after its time-out. It would be taken for this answer, and every
+    // answer after it for the next command's.
+    if (frameStartMs < replyNotBeforeMs_)
+        return false;
+    if (!rx.valid())
+        return true;  // a broken frame ends the wait as a broken reply
+    // Another master's command on a shared bus is a whole frame too, but its address
+    // character is address + 64, not a reply's address + 96.
+    if (rx.address() < 0 || rx.address() > 16)
+        return false;
+    // Only the addressed sensor answers; address 0 reaches whichever sensor is under test.
+    return replyAddress_ == 0 || rx.address() == replyAddress_;
+}
+
 bool Link::collect(frame::FrameReceiver& rx, bool binary, qint64 deadline, QByteArray& raw)
 {
     qsizetype consumed = 0;
     bool complete = false;
+    qint64 frameStartMs = 0;
+    // A frame that cannot be the answer is passed over, and the wait goes on.
+    auto feed = [&](char byte) {
+        if (rx.hunting() && byte == frame::STX)
+            frameStartMs = Clock::current().nowMs();
+        if (!rx.feed(byte))
+            return false;
+        if (rx.valid())
+            owed_.replied(rx.address());
+        if (answersLastCommand(rx, frameStartMs))
+            return true;
+        rx.reset();
+        return false;
+    };
     // Takes whatever has arrived into the receiver; text replies are read a byte at a time,
     // binary ones all waiting bytes per read.
     auto pump = [&] {
@@ -183,7 +249,7 @@ bool Link::collect(frame::FrameReceiver& rx, bool binary, qint64 deadline, QByte
             while (!complete && consumed < state_.NetReceiveBuffer.size()) {
                 const char b = state_.NetReceiveBuffer.at(consumed++);
                 raw += b;
-                complete = feed(rx, b);
+                complete = feed(b);
             }
             return;
         }
@@ -193,7 +259,7 @@ bool Link::collect(frame::FrameReceiver& rx, bool binary, qint64 deadline, QByte
                 break;
             for (qsizetype i = 0; i < chunk.size() && !complete; ++i) {
                 raw += chunk[i];
-                complete = feed(rx, chunk[i]);
+                complete = feed(chunk[i]);
             }
         }
     };
@@ -234,10 +300,9 @@ bool Link::receive(int timeoutMs, bool binary, int& address, int& frameCode, QBy
     frame::FrameReceiver rx(binary ? frame::FrameReceiver::Mode::Binary : frame::FrameReceiver::Mode::Text,
                             DecimalComma());
     QByteArray raw;
-    const bool finished = collect(rx, binary, deadline, raw);
-    if (!raw.isEmpty())
-        emit traffic(false, raw);
-    if (!finished) {
+    if (!collect(rx, binary, deadline, raw)) {
+        if (!raw.isEmpty())
+            emit traffic(false, raw);
         state_.ReceiveBusy = false;
         return false;
     }
@@ -254,6 +319,8 @@ bool Link::receive(int timeoutMs, bool binary, int& address, int& frameCode, QBy
         frameCode = -1;
         payload = FailureText.toLatin1();
     }
+    if (!raw.isEmpty())
+        emit traffic(false, raw);
     endReceive();
     return true;
 }

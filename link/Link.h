@@ -6,6 +6,7 @@
 #include "Frame.h"
 #include "LinkState.h"
 #include "Messages.h"
+#include "OwedReplies.h"
 #include "Transport.h"
 
 #include <QByteArray>
@@ -57,7 +58,9 @@ public:
     void ClearIPMode();
 
 signals:
-    // Every frame as it went out or came in, for --trace and the debug log.
+    // Every frame as it went out or came in, for --trace and the debug log. What came in is
+    // told once the receive has its outcome (CommsErrorCode); when the reply was accepted it
+    // ends with that reply's frame.
     void traffic(bool outgoing, const QByteArray& bytes);
     // The status label's text after the TCP connection was lost.
     void connectionLost(const QString& statusText);
@@ -69,7 +72,12 @@ signals:
 private:
     bool useTcp() const;
     bool activeTransportOpen() const;
-    bool sendFrame(bool binary, const QByteArray& frame);
+    bool sendFrame(int address, bool binary, const QByteArray& frame);
+    // Before a frame goes to the address: what earlier exchanges left waiting is read for the
+    // replies it holds and dropped, and a reply the address still owes for another command
+    // is waited out.
+    void settleEarlierReplies(int address, const QByteArray& frame);
+    void takeEarlierReplies(frame::FrameReceiver& rx);
     // The start of a receive shared by both forms: checks, time-out, busy flag, and over TCP
     // the wait for the first data with the round-trip statistics. Returns the deadline, or
     // -1 when the caller must return at once (outputs set as the rules say).
@@ -78,6 +86,8 @@ private:
     // Feeds bytes into the receiver until the frame completes, the transport fails or the
     // deadline passes. False when the wait ended because the program is closing.
     bool collect(frame::FrameReceiver& rx, bool binary, qint64 deadline, QByteArray& raw);
+    // A whole frame, begun at frameStartMs, can be the reply to the command last sent.
+    [[nodiscard]] bool answersLastCommand(const frame::FrameReceiver& rx, qint64 frameStartMs) const;
     void endReceive();
     // Both receivers: false when the outputs must stay as they were (closing).
     bool receive(int timeoutMs, bool binary, int& address, int& frameCode, QByteArray& payload);
@@ -91,6 +101,9 @@ private:
     Messages* messages_ = nullptr;
     const TextSource* texts_ = nullptr;
     bool transportFailed_ = false;
+    OwedReplies owed_;
+    int replyAddress_ = 0;         // the address the last command went to
+    qint64 replyNotBeforeMs_ = 0;  // its reply cannot begin earlier (0: no bound known)
 };
 
 }  // namespace dunmere

@@ -1,9 +1,12 @@
 #include "SerialTransport.h"
 
+#include "Clock.h"
 #include "DebugLog.h"
 #include "Frame.h"
 
 #include <cerrno>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 
 namespace dunmere {
@@ -11,6 +14,8 @@ namespace dunmere {
 namespace {
 
 constexpr qint32 BaudRate = 9600;
+// Start bit, eight data bits, stop bit.
+constexpr double ByteTimeMs = 10.0 * 1000.0 / BaudRate;
 // Writing to the driver is quick; only a stuck device takes this long.
 constexpr int WriteTimeoutMs = 2000;
 
@@ -25,6 +30,13 @@ bool deviceGone(QSerialPort::SerialPortError error)
     default:
         return false;
     }
+}
+
+// Serial drivers answer the serial-line query; a pseudo-terminal, which has no line, does not.
+bool drivesALine(int fd)
+{
+    serial_struct info{};
+    return ::ioctl(fd, TIOCGSERIAL, &info) == 0;
 }
 
 }  // namespace
@@ -56,6 +68,8 @@ bool SerialTransport::open(const QString& devicePath)
         return false;
     }
     port_.clear(QSerialPort::AllDirections);
+    hasLine_ = drivesALine(int(port_.handle()));
+    replyNotBeforeMs_ = 0;
     return true;
 }
 
@@ -129,6 +143,12 @@ bool SerialTransport::drain()
     return ::tcdrain(int(port_.handle())) == 0 || errno == ENOTTY || errno == EINVAL;
 }
 
+void SerialTransport::noteLineTime(qsizetype lastFrameByte)
+{
+    // Taken before the first write, so the bound can only come out early, never late.
+    replyNotBeforeMs_ = hasLine_ ? Clock::current().nowMs() + qint64(double(lastFrameByte) * ByteTimeMs) : 0;
+}
+
 bool SerialTransport::sendTextFrame(const QByteArray& frame)
 {
     if (!port_.isOpen())
@@ -136,6 +156,8 @@ bool SerialTransport::sendTextFrame(const QByteArray& frame)
     setRts(true);
     port_.clear(QSerialPort::AllDirections);
     const QByteArray preamble(2, frame::Preamble);
+    // The sensor hears the frame end before the pad byte.
+    noteLineTime(preamble.size() + frame.size());
     bool ok = writeBytes(preamble, true) && writeBytes(frame, true) && drain();
     // The pad byte keeps the transmitter on while the last real byte leaves the port.
     ok = ok && writeBytes(QByteArray(1, '\0'), true) && drain();
@@ -150,6 +172,7 @@ bool SerialTransport::sendBinaryFrame(const QByteArray& array)
         return fail(QStringLiteral("The serial port is not open"));
     setRts(true);
     port_.clear(QSerialPort::AllDirections);
+    noteLineTime(array.size());
     const bool ok = writeBytes(array, false) && drain();
     if (port_.isOpen())
         setRts(false);

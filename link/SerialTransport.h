@@ -30,6 +30,10 @@ public:
     QByteArray read(qint64 maxBytes) override { return port_.read(maxBytes); }
     void discardInput() override;
     QString errorText() const override { return errorText_; }
+    qint64 replyNotBeforeMs() const override { return replyNotBeforeMs_; }
+    // The device drives a line of its own (a UART, a USB serial converter), so its bytes take
+    // their 9600-baud time; a pseudo-terminal delivers them at once.
+    [[nodiscard]] bool hasLine() const { return hasLine_; }
 
 private:
     void onError(QSerialPort::SerialPortError error);
@@ -41,11 +45,16 @@ private:
     // Returns once the bytes have left the port (written and transmitted by the OS).
     bool drain();
     bool fail(const QString& reason);
+    // Notes when the bytes about to be written, the frame ending lastFrameByte bytes in, will
+    // have left the line.
+    void noteLineTime(qsizetype lastFrameByte);
 
     QSerialPort port_;
     QString errorText_;
     bool losing_ = false;
     bool permissionDenied_ = false;
+    bool hasLine_ = false;
+    qint64 replyNotBeforeMs_ = 0;
 };
 
 }  // namespace dunmere

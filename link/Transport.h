@@ -31,6 +31,11 @@ public:
     // write, drain, RTS off; TCP as one block. False when the device failed.
     [[nodiscard]] virtual bool sendBinaryFrame(const QByteArray& array) = 0;
 
+    // The earliest clock time a reply to the frame last sent can begin to arrive: no sensor
+    // answers before the frame's last byte has crossed the line to it. 0 where the line is not
+    // this program's to know (a TCP adapter's own bus, a pseudo-terminal without a line).
+    [[nodiscard]] virtual qint64 replyNotBeforeMs() const { return 0; }
+
     // Received bytes not yet read.
     [[nodiscard]] virtual qint64 bytesAvailable() const = 0;
     virtual QByteArray read(qint64 maxBytes) = 0;

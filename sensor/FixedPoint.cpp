@@ -57,6 +57,8 @@ double DecodeFixedPoint(const QString& text, int decimals)
     if (digits.whole.isEmpty() && digits.fraction.isEmpty())
         return 0.0;
     const double value = scaledDigits(digits, decimals) / std::pow(10.0, decimals);
+    if (!std::isfinite(value))
+        return FailureValue;
     return digits.negative ? -value : value;
 }
 
@@ -66,7 +68,7 @@ QString FormatDecimals(double value, int decimals)
     // Binary noise (0.15 * 10 = 1.4999...) is dropped at 15 significant digits first, so a
     // written half is a half.
     const double scaled = QString::number(value * scale, 'g', 15).toDouble();
-    const double rounded = std::nearbyint(scaled) / scale;
+    const double rounded = std::isfinite(scaled) ? std::nearbyint(scaled) / scale : value;
     QString text = QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', decimals);
     if (DecimalComma())
         text.replace(u'.', u',');

@@ -2,6 +2,8 @@
 
 #include "link/Frame.h"
 
+#include <cmath>
+
 namespace dunmere::sim {
 
 SimTransport::SimTransport(SimBus& bus, Kind kind, QObject* parent) : Transport(parent), kind_(kind), line_(bus)
@@ -33,12 +35,12 @@ bool SimTransport::sendTextFrame(const QByteArray& frame)
 {
     if (kind_ == Kind::Tcp)
         return send(frame);
-    return send(QByteArray(2, frame::Preamble) + frame + QByteArray(1, '\0'));
+    return send(QByteArray(2, frame::Preamble) + frame + QByteArray(1, '\0'), 1);
 }
 
 bool SimTransport::sendBinaryFrame(const QByteArray& array) { return send(array); }
 
-bool SimTransport::send(const QByteArray& wireBytes)
+bool SimTransport::send(const QByteArray& wireBytes, qsizetype trailing)
 {
     if (!open_) {
         errorText_ = kind_ == Kind::Tcp ? QStringLiteral("The socket is not connected")
@@ -48,6 +50,10 @@ bool SimTransport::send(const QByteArray& wireBytes)
     if (kind_ == Kind::Serial)
         input_.clear();  // the serial sender discards its buffers first
     line_.fromMaster(wireBytes);
+    if (kind_ == Kind::Serial) {
+        const double frameEndUs = line_.masterFreeUs() - double(trailing) * line_.byteTimeUs();
+        replyNotBeforeMs_ = qint64(std::floor(frameEndUs / 1000.0));
+    }
     return true;
 }
 

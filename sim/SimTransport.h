@@ -29,6 +29,8 @@ public:
     void discardInput() override { input_.clear(); }
     QString errorText() const override { return errorText_; }
     QString hostAddress() const override;
+    // Serial: the line is this program's own and runs at its baud. TCP, as an adapter's: 0.
+    qint64 replyNotBeforeMs() const override { return replyNotBeforeMs_; }
 
     WireLine& line() { return line_; }
     void setBaud(int baud) { line_.setBaud(baud); }
@@ -36,7 +38,8 @@ public:
     void setReplyLatencyMs(qint64 ms) { line_.setExtraLatencyMs(ms); }
 
 private:
-    bool send(const QByteArray& wireBytes);
+    // `trailing`: bytes after the frame's end (the serial pad byte).
+    bool send(const QByteArray& wireBytes, qsizetype trailing = 0);
     void arrive(const QByteArray& bytes);
     void dropConnection();
 
@@ -45,6 +48,7 @@ private:
     bool open_ = true;
     QByteArray input_;
     QString errorText_;
+    qint64 replyNotBeforeMs_ = 0;
 };
 
 }  // namespace dunmere::sim

@@ -44,6 +44,8 @@ public:
 
     // Bytes the program put on the line just now; the sensors hear them at their wire time.
     void fromMaster(const QByteArray& bytes);
+    // When the program's last byte put on the line will have reached the sensors.
+    [[nodiscard]] double masterFreeUs() const { return masterFreeUs_; }
     // Drops everything still travelling and forgets a half-heard frame.
     void reset();
 

@@ -2,7 +2,7 @@
 // search, run on the virtual clock against the demo bus of simulated sensors while a fault is
 // injected at random into about a third of the replies, over the serial line and over TCP.
 // Every reply frame the program accepts is compared with what the sensor sent before the
-// fault; every parameter a sensor holds is compared after each round with what it held
+// fault (a retry may take the answer to its first try, which asked the same); every parameter a sensor holds is compared after each round with what it held
 // before. Prints the counts; exits 1 when a target is missed:
 //   0 wrong values accepted from frames with one fault, 0 unintended writes, 0 hangs.
 // A crash ends the run with the sanitizer's or the system's report.
@@ -136,6 +136,8 @@ public:
                          [this](const QByteArray& command, const std::optional<QByteArray>& answer) {
                              if (answer)
                                  answers_.insert(*answer);
+                             if (answer && command == sentCommand_)
+                                 requestAnswers_.insert(*answer);
                              if (command == sentCommand_ && !heard_) {
                                  heard_ = true;
                                  answer_ = answer;
@@ -237,9 +239,13 @@ private:
             command.feed(b);
         // A frame accepted for the last command that the sensors never heard (it collided with
         // a reply on the line) answered another command.
-        if (accepted_ && !heard_)
+        if (accepted_ && !heard_ && !requestAnswers_.contains(*accepted_))
             ++counts_.stale;
         accepted_.reset();
+        // A retry asks what its first try asked: the first try's answer, however late, answers it.
+        if (frame != sentFrame_)
+            requestAnswers_.clear();
+        sentFrame_ = frame;
         sentCommand_ = command.payload();
         heard_ = false;
         answer_.reset();
@@ -257,18 +263,22 @@ private:
 
     void received(const QByteArray& raw)
     {
-        // The frame the link took: the first whole one that is not another master's command.
+        // The link tells what came in once it has decided; when it accepted a reply, the
+        // bytes end with that frame (the frames before it it passed over).
+        if (link_.state().CommsErrorCode != 0)
+            return;
         frame::FrameReceiver rx(frame::FrameReceiver::Mode::Text, DecimalComma());
+        std::optional<QByteArray> last;
         for (char b : raw) {
             if (!rx.feed(b))
                 continue;
-            if (!rx.valid() || (rx.address() >= 0 && rx.address() <= 16))
-                break;
+            if (rx.valid())
+                last = rx.payload();
             rx.reset();
         }
-        if (!rx.valid())
+        if (!last)
             return;
-        accepted_ = rx.payload();
+        accepted_ = last;
         // Accepted before the command even reached the sensors: judged once they heard it.
         if (heard_)
             judge();
@@ -281,7 +291,7 @@ private:
         accepted_.reset();
         if (!answer_)
             ++counts_.foreign;  // no sensor answered: another master's frame
-        else if (accepted == *answer_)
+        else if (accepted == *answer_ || requestAnswers_.contains(accepted))
             return;
         else if (answers_.contains(accepted))
             ++counts_.stale;  // the answer to an earlier command, still on its way
@@ -303,7 +313,9 @@ private:
     bool tcp_;
     bool doublePhase_ = false;
     Fault applied_ = Fault::None;  // the fault on the reply to the last frame sent
-    QByteArray sentCommand_;              // the text of the last frame sent
+    QByteArray sentFrame_;                // the last frame sent
+    QByteArray sentCommand_;              // and its text
+    QSet<QByteArray> requestAnswers_;     // the answers to it and to the tries before it
     bool heard_ = false;                  // the sensors have heard it
     std::optional<QByteArray> answer_;    // and a sensor's answer to it, before the fault
     QSet<QByteArray> answers_;            // every answer given so far

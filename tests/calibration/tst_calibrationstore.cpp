@@ -103,6 +103,8 @@ private slots:
     void addGivesEachKindItsDefaults_data();
     void addGivesEachKindItsDefaults();
     void savedRecordReadsBackWithNullForEmptyTexts();
+    void yesNoWrittenByAnotherProgram_data();
+    void yesNoWrittenByAnotherProgram();
     void namesListInCreationOrderAndFillSelectsFirstOrLast();
     void refusedNames_data();
     void refusedNames();
@@ -228,6 +230,39 @@ void TestCalibrationStore::savedRecordReadsBackWithNullForEmptyTexts()
     QCOMPARE(q.value(4).toString(), QStringLiteral("55,5"));
     QCOMPARE(q.value(5).toInt(), 1);
     QCOMPARE(q.value(6).toInt(), 0);
+}
+
+// Jet wrote yes as -1; other tools write reals or words into a yes/no column. Any number but
+// zero is yes, and the words for it; a fraction is not rounded away.
+void TestCalibrationStore::yesNoWrittenByAnotherProgram_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Jet's yes") << "-1" << true;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("a fraction") << "0.4" << true;
+    QTest::newRow("a huge real") << "1e300" << true;
+    QTest::newRow("the word true") << "'True'" << true;
+    QTest::newRow("the word no") << "'no'" << false;
+    QTest::newRow("a number as text") << "'1'" << true;
+}
+
+void TestCalibrationStore::yesNoWrittenByAnotherProgram()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, yes);
+    {
+        CalibrationStore store(CalibrationKind::Moisture);
+        QVERIFY(store.open(path()) == CalibrationStore::OpenResult::Created);
+        QVERIFY(store.add(QStringLiteral("Gravel"), texts_).done());
+    }
+    {
+        RawDatabase raw(path());
+        QVERIFY(raw.query(QStringLiteral("UPDATE \"Calibration\" SET \"Check 3\" = %1").arg(stored)).isActive());
+    }
+    CalibrationStore store(CalibrationKind::Moisture);
+    QVERIFY(store.open(path()) == CalibrationStore::OpenResult::Opened);
+    QCOMPARE(store.record(QStringLiteral("Gravel"))->rows[2].include, yes);
 }
 
 void TestCalibrationStore::namesListInCreationOrderAndFillSelectsFirstOrLast()

@@ -76,6 +76,10 @@ private slots:
         // is a whole frame, but no reply; the sensor's reply after it is.
         QTest::newRow("another master's command is passed over")
             << QByteArray("\x02" "C@AR64\x03" "AB" "\x02" "c@B!\x03" "D@") << "!" << 0 << qint64(5);
+        // Only the addressed sensor answers: another's reply is a late one of an earlier
+        // exchange, not this answer.
+        QTest::newRow("another sensor's reply is passed over") << reply(4, "12.5") + reply(3, "!") << "!" << 0 << qint64(5);
+        QTest::newRow("only another sensor's reply times out") << reply(4, "12.5") << "-99" << 1 << qint64(1500);
     }
     void receiveOutcomes()
     {
@@ -95,6 +99,32 @@ private slots:
         QCOMPARE(f.time.clock.nowMs() - start, elapsed);
         QCOMPARE(address, code == 0 ? 3 : -1);
         QVERIFY(!f.link.state().ReceiveBusy);
+    }
+
+    // On a line of its own no reply can begin before the command has crossed it: a frame that
+    // began earlier is the tail of another exchange and is passed over. Without such a line
+    // (TCP, a pseudo-terminal) a prompt reply is taken.
+    void replyBegunBeforeTheCommandCrossedTheLineIsPassedOver_data()
+    {
+        QTest::addColumn<qint64>("lineTime");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("line of 26 ms") << qint64(26) << "7";
+        QTest::newRow("no line") << qint64(0) << "!";
+    }
+    void replyBegunBeforeTheCommandCrossedTheLineIsPassedOver()
+    {
+        QFETCH(qint64, lineTime);
+        QFETCH(QString, text);
+        Fixture f;
+        f.transport.lineTimeMs = lineTime;
+        f.transport.queueReply(reply(3, "!"), 5);
+        f.transport.inject(reply(3, "7"), 40);
+        f.link.Net_Send(3, 1, QStringLiteral("R12"));
+        int address = 0, frameCode = 0;
+        QString got;
+        f.link.Net_Receive(1500, address, frameCode, got);
+        QCOMPARE(got, text);
+        QCOMPARE(int(f.link.state().CommsErrorCode), 0);
     }
 
     void noTransportGivesCodeThree()

@@ -49,6 +49,8 @@ void TestLiveValues::decodeFixedPoint_data()
     QTest::newRow("leading blank stops at once") << " 1234" << 0 << 0.0;
     QTest::newRow("minus after digits") << "12-3" << 0 << -123.0;
     QTest::newRow("letters skipped") << "T21.50C" << 2 << 21.5;
+    // Found by fuzzing the trend replies: a reply of 6E307 formats to 308 digits.
+    QTest::newRow("more digits than a number holds") << QString(309, u'6') + QStringLiteral(".00") << 2 << -99.0;
 }
 
 void TestLiveValues::decodeFixedPoint()
@@ -77,6 +79,7 @@ void TestLiveValues::formatDecimals_data()
     QTest::newRow("negative zero") << -0.04 << 1 << false << "0.0";
     QTest::newRow("none") << 1234.6 << 0 << false << "1235";
     QTest::newRow("comma") << 21.13 << 1 << true << "21,1";
+    QTest::newRow("too large to round stays a number") << 1e307 << 2 << false << QString::number(1e307, 'f', 2);
 }
 
 void TestLiveValues::formatDecimals()

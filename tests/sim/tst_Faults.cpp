@@ -87,6 +87,34 @@ private slots:
         QVERIFY(b.link.state().NetReceiveBuffer.contains("0.2857"));
     }
 
+    // Nothing in a reply says which command it answers. A reply that comes after its time-out
+    // must not be taken as the answer to the command sent after it, to that sensor or another;
+    // nor must the answers after it slip one command behind.
+    void lateReplyIsNotTakenForTheNextCommand_data()
+    {
+        QTest::addColumn<bool>("tcp");
+        QTest::addColumn<int>("next");
+        QTest::newRow("serial, same sensor") << false << 1;
+        QTest::newRow("serial, another sensor") << false << 2;
+        QTest::newRow("tcp, same sensor") << true << 1;
+        QTest::newRow("tcp, another sensor") << true << 2;
+    }
+
+    void lateReplyIsNotTakenForTheNextCommand()
+    {
+        QFETCH(bool, tcp);
+        QFETCH(int, next);
+        Bench b(tcp ? Transport::Kind::Tcp : Transport::Kind::Serial);
+        QString error;
+        QVERIFY(applyFaultSpec(b.bus, QStringLiteral("1:late"), error));
+        QCOMPARE(b.receive(1, QStringLiteral("R2")), FailureText);
+        QVERIFY(applyFaultSpec(b.bus, QStringLiteral("1:none"), error));
+        for (const int parameter : {3, 4, 8, 9}) {
+            const QString held = QString::fromLatin1(b.bus.sensorAt(next)->parameters().value(parameter));
+            QCOMPARE(b.link.ReadParameter(next, parameter), held);
+        }
+    }
+
     void faultsSwitchOffWhileRunning()
     {
         Bench b;

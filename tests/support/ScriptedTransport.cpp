@@ -22,6 +22,7 @@ bool ScriptedTransport::send(const QByteArray& frame)
     if (!open_)
         return false;
     sent.append(frame);
+    sentAtMs_ = Clock::current().nowMs();
     if (kind_ == Kind::Serial)
         input_.clear();  // the serial sender discards its buffers first
     QByteArray reply;

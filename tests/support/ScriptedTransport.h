@@ -24,6 +24,7 @@ public:
     void discardInput() override { input_.clear(); }
     QString errorText() const override { return errorText_; }
     QString hostAddress() const override { return QStringLiteral("127.0.0.1"); }
+    qint64 replyNotBeforeMs() const override { return lineTimeMs > 0 ? sentAtMs_ + lineTimeMs : 0; }
 
     // The reply bytes each following send gets, in order; an empty entry means silence.
     void queueReply(const QByteArray& bytes, qint64 delayMs = 5);
@@ -37,6 +38,8 @@ public:
     void dropAfter(qint64 delayMs);
 
     QList<QByteArray> sent;  // frames as the link handed them over
+    // Time each frame takes on a line of its own; no reply can begin earlier (0: no line).
+    qint64 lineTimeMs = 0;
 
 private:
     bool send(const QByteArray& frame);
@@ -50,6 +53,7 @@ private:
     qint64 responderDelay_ = 5;
     QString failReason_;
     QString errorText_;
+    qint64 sentAtMs_ = 0;
 };
 
 }  // namespace dunmere::test

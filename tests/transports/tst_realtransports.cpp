@@ -144,6 +144,10 @@ void TestRealTransports::serialPutsPreambleFrameAndPadOnTheLine()
     const QByteArray frame = QByteArray::fromHex("0241404152313203" "4141");
     QVERIFY(port.sendTextFrame(frame));
     QCOMPARE(pty.readAll(1000).toHex(), QByteArray("ffff" "02414041523132034141" "00"));
+    // A pseudo-terminal has no line: its replies may come at once, and none is held to the
+    // 9600-baud time of the command.
+    QVERIFY(!port.hasLine());
+    QCOMPARE(port.replyNotBeforeMs(), qint64(0));
 }
 
 void TestRealTransports::serialBinaryArrayGoesOutAsItStands()
