@@ -28,6 +28,12 @@ bool BrixCalibrationState::closeRequested()
     return false;
 }
 
+void BrixCalibrationState::sensorChanged(int newAddress)
+{
+    address = newAddress;
+    readCalibrationRequest = true;
+}
+
 void BrixCalibrationState::requestWrite()
 {
     if (!noSensor)
@@ -38,7 +44,7 @@ BrixTickReport BrixCalibrationState::tick(Link& link, const TextSource& texts, b
 {
     BrixTickReport report;
     const bool closing = link.state().ProgramClosing;
-    const bool polling = !noSensor && address > 0 && !changingSensor && !closing;
+    const bool polling = !noSensor && address > 0 && !closing;
     if (firstReadPending) {
         firstReadPending = false;
         if (noSensor)

@@ -33,7 +33,6 @@ class BrixCalibrationState {
 public:
     bool noSensor = false;  // demonstration mode: no polling, no writing
     int address = 0;        // the chosen sensor
-    bool changingSensor = false;
     bool firstReadPending = true;
     bool readCalibrationRequest = false;
     bool writeRequest = false;
@@ -45,6 +44,8 @@ public:
     // A close request: true when the window may close at once (it never finished opening);
     // otherwise the next tick leaves.
     [[nodiscard]] bool closeRequested();
+    // Another sensor chosen: the next tick reads its calibration.
+    void sensorChanged(int newAddress);
     // The seed-point window's write: served by the next tick, never without a sensor.
     void requestWrite();
     // A best-fit search goes on while the window stays and the program runs.

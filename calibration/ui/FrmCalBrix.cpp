@@ -316,10 +316,7 @@ bool FrmCalBrix::tick()
 {
     if (pendingSensorEntry_ >= 0 && !state_.noSensor) {
         const int entry = std::exchange(pendingSensorEntry_, -1);
-        state_.changingSensor = true;
-        state_.address = setup_.sensors[entry].address;
-        state_.readCalibrationRequest = true;
-        state_.changingSensor = false;
+        state_.sensorChanged(setup_.sensors[entry].address);
         ListSensor->setEnabled(true);
     }
     const BrixTickReport report = state_.tick(link_, texts_, !stored_->firstCalibration(), coefficientBoxes());
