@@ -72,7 +72,7 @@ QString DifferenceSummary(const QList<ValueDifference>& differences, const TextS
         labels << d.label;
     const QString format = texts.text(differences.size() == 1 ? QStringLiteral("ConfigFileOneDiffers")
                                                               : QStringLiteral("ConfigFileManyDiffer"));
-    return format.arg(differences.size()).arg(labels.join(QStringLiteral(", ")));
+    return format.arg(QString::number(differences.size()), labels.join(QStringLiteral(", ")));
 }
 
 }  // namespace dunmere

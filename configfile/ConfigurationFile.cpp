@@ -155,11 +155,14 @@ ReadOutcome ReadConfigurationFile(const QByteArray& bytes, const TextsOfLanguage
 
     QList<int> lineOf;  // by id, -1 while not seen
     lineOf.fill(-1, ArmValue + 1);
+    QStringList labels;
+    for (const FileValue& v : FileValues())
+        labels << labelOf(v, texts);
     for (const ValueLine& l : valueLines) {
         const FileValue* found = nullptr;
         bool repeated = false;
         for (const FileValue& v : FileValues()) {
-            if (labelOf(v, texts) != l.label)
+            if (labels.at(&v - FileValues().data()) != l.label)
                 continue;
             if (lineOf.at(v.id) >= 0) {
                 repeated = true;
@@ -202,7 +205,7 @@ QString ProblemText(const ReadOutcome& outcome, const TextSource& texts)
     switch (outcome.problem) {
     case FileProblem::None: return {};
     case FileProblem::Unreadable: return outcome.detail;
-    case FileProblem::TooLarge: return t("ConfigFileTooLarge").arg(MaxConfigurationFileBytes / 1024);
+    case FileProblem::TooLarge: return t("ConfigFileTooLarge").arg(QString::number(MaxConfigurationFileBytes / 1024));
     case FileProblem::NotUtf16: return t("ConfigFileNotUtf16");
     case FileProblem::NoEndMark: return t("ConfigFileNoEndMark");
     case FileProblem::NoIdentity: return t("ConfigFileNoIdentity").arg(line);

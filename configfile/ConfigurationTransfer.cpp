@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace dunmere {
 
@@ -180,10 +181,10 @@ SaveOutcome SaveSensorConfiguration(TransferEnvironment& env, const SavedSensor&
     if (!complete) {
         tell(env, DownloadIncomplete + QLatin1Char('\n')
                       + env.texts.text(QStringLiteral("ConfigFileNotRead")).arg(labels(values.failed(), layout.brixRow, env.texts))
-                      + QLatin1Char('\n') + env.texts.text(QStringLiteral("ConfigFileKeptBeside")).arg(path, target));
+                      + QLatin1Char('\n') + env.texts.text(QStringLiteral("ConfigFileWrittenAside")).arg(path, target));
         return SaveOutcome::Incomplete;
     }
-    tell(env, env.texts.text(QStringLiteral("ConfigFileSaved")).arg(sensor.identity).arg(sensor.address).arg(path));
+    tell(env, env.texts.text(QStringLiteral("ConfigFileSaved")).arg(sensor.identity, QString::number(sensor.address), path));
     return SaveOutcome::Saved;
 }
 
@@ -223,7 +224,10 @@ RestoreOutcome RestoreSensorConfiguration(TransferEnvironment& env, int address,
             progress(env, 0);
             return RestoreOutcome::CutShort;
         }
-        if (!present.values.isEmpty() && present.values.first().absence == Absence::NoReply) {
+        // A sensor that falls silent while it is compared gets no writes.
+        const bool silent = std::any_of(present.values.cbegin(), present.values.cend(),
+                                        [](const TypedValue& v) { return v.absence == Absence::NoReply; });
+        if (silent) {
             tell(env, notResponding(env, address));
             progress(env, 0);
             return RestoreOutcome::NoSensor;
@@ -264,7 +268,8 @@ RestoreOutcome RestoreSensorConfiguration(TransferEnvironment& env, int address,
         return RestoreOutcome::CutShort;
 
     QStringList summary;
-    summary << env.texts.text(QStringLiteral("ConfigFileRestored")).arg(written).arg(path, *identity).arg(address);
+    summary << env.texts.text(QStringLiteral("ConfigFileRestored"))
+                   .arg(QString::number(written), path, *identity, QString::number(address));
     if (!refused.isEmpty())
         summary << env.texts.text(QStringLiteral("ConfigFileWritesRefused")).arg(labels(refused, file.brixCoefficients, env.texts));
     QStringList leftOut;
