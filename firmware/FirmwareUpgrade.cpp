@@ -107,6 +107,14 @@ UpgradeResult FirmwareUpgrade::SelectFirmwareImage(const QString& fileName, Sens
     kept_.readBefore(link_, address);
     if (closing())
         return refuse(tr("LangUpgrade") + QLatin1Char(' ') + tr("LangCancelled"));
+    // The image was chosen for the firmware the record remembers: a sensor that now answers
+    // another (one swapped in at the same address) gets nothing.
+    const QString answered = kept_.firmwareTextBefore();
+    if (answered.isEmpty())
+        return refuse(tr("LangSensor") + QLatin1Char(' ') + QString::number(address) + QLatin1Char(' ')
+                      + tr("LangNotResponding"));
+    if (FirmwarePartNumber(answered, editionType) != FirmwarePartNumber(record.FirmwareText, editionType))
+        return refuse(tr("FirmwareSensorChanged").arg(QString::number(address), answered, record.FirmwareText));
     return TransferFirmware(file, record, address);
 }
 
@@ -117,6 +125,8 @@ UpgradeResult FirmwareUpgrade::TransferFirmware(QIODevice& image, SensorRecord& 
     running_ = true;
     report_.sending(true);
     QString text = sendBlocks(image, address, result);
+    // The cancel button shows only while blocks are sent.
+    report_.sending(false);
     if (cancelled_ || closing())
         text = tr("LangUpgrade") + QLatin1Char(' ') + tr("LangCancelled");
     if (text.isEmpty())
@@ -131,7 +141,6 @@ UpgradeResult FirmwareUpgrade::TransferFirmware(QIODevice& image, SensorRecord& 
         keepConfiguration(address, result);
     }
     running_ = false;
-    report_.sending(false);
     return result;
 }
 

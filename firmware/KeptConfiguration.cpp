@@ -31,7 +31,7 @@ QList<ConfigurationChange> KeptConfiguration::changes() const
         if (beforeValues.at(i) == afterValues.at(i))
             continue;
         const ParameterInfo* info = FindParameter(parameter);
-        ConfigurationChange change{parameter, beforeValues.at(i), afterValues.at(i), false};
+        ConfigurationChange change{parameter, beforeValues.at(i), afterValues.at(i), beforeReplies.at(i).trimmed(), false};
         change.restorable = info && info->writeCommand && realValue(beforeReplies.at(i)) && !change.before.isEmpty();
         out.append(change);
     }
@@ -43,6 +43,13 @@ bool KeptConfiguration::incomplete() const
     return snapshot_.readFailed(ConfigSnapshot::Before) || snapshot_.readFailed(ConfigSnapshot::After);
 }
 
+QString KeptConfiguration::firmwareTextBefore() const
+{
+    const qsizetype at = snapshot_.parameters(ConfigSnapshot::Before).indexOf(50);
+    const QString reply = at < 0 ? QString() : snapshot_.replies(ConfigSnapshot::Before).at(at);
+    return realValue(reply) ? reply : QString();
+}
+
 bool KeptConfiguration::restore(Link& link, int address, const QList<ConfigurationChange>& changes) const
 {
     bool answered = true;
@@ -51,8 +58,9 @@ bool KeptConfiguration::restore(Link& link, int address, const QList<Configurati
         if (!change.restorable)
             continue;
         const QString prefix = QString::fromLatin1(FindParameter(change.parameter)->writeCommand);
-        const QString reply = link.WriteParameter(address, prefix, change.before, prefix);
-        answered = answered && reply != FailureText;
+        // As read, not as shown: a formatted value may have lost decimals.
+        const QString reply = link.WriteParameter(address, prefix, change.reply, prefix);
+        answered = answered && reply != FailureText && reply.trimmed() != QLatin1String("?");
         wrote = true;
     }
     if (wrote)

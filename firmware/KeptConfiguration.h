@@ -14,8 +14,9 @@ class Link;
 
 struct ConfigurationChange {
     int parameter = 0;
-    QString before;
+    QString before;  // as shown: numbers formatted
     QString after;
+    QString reply;   // the old value as the sensor answered it: what is written back
     // The old value is a real reply and the program writes this parameter.
     bool restorable = false;
 };
@@ -31,8 +32,12 @@ public:
     // Some read of either reading went unanswered: the comparison cannot be trusted.
     [[nodiscard]] bool incomplete() const;
 
-    // Writes the old value of every restorable change, then has the sensor store them (action
-    // "1"). Returns false when a write or the store went unanswered.
+    // The firmware text (parameter 50) the sensor answered before the upgrade; empty when none.
+    [[nodiscard]] QString firmwareTextBefore() const;
+
+    // Writes the old value of every restorable change as the sensor answered it, then has the
+    // sensor store them (action "1"). Returns false when a write or the store went unanswered
+    // or was refused.
     [[nodiscard]] bool restore(Link& link, int address, const QList<ConfigurationChange>& changes) const;
 
     // "5 analogue output type: 1 -> 0"

@@ -115,8 +115,12 @@ constexpr std::array<CommandText, 25> Commands{{
      "Replaces the firmware of the sensor at ADDR with its image from the firmware file FILE,\n"
      "restarts it and prints the new firmware text and checksum. Asks first unless --yes is\n"
      "given. The status texts go to standard output, a progress bar to standard error; Ctrl-C\n"
-     "cancels after the block being sent. The configuration is read before and after: the\n"
-     "values the new firmware changed are listed, and --restore-config writes the old ones back."},
+     "cancels after the block being sent. The configuration is read before\n"
+     "and after: the values the new firmware changed are listed, and --restore-config writes the\n"
+     "old ones back, as the sensor answered them.\n"
+     "Exit status 0 when the sensor runs the new firmware, 1 when it could not be upgraded, 3 when\n"
+     "it runs the new firmware but its configuration could not be read whole afterwards (do not\n"
+     "upgrade again: check its configuration)."},
 }};
 
 const CommandText* findCommand(const QString& name)

@@ -7,7 +7,9 @@
 
 namespace dunmere::cli {
 
-enum ExitStatus { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
+// ExitUpgradedUnchecked: upgrade only, the new firmware runs but the configuration could not
+// be read whole afterwards (flashing again would not help).
+enum ExitStatus { ExitOk = 0, ExitFailure = 1, ExitUsage = 2, ExitUpgradedUnchecked = 3 };
 
 struct BusChoice {
     enum class Kind { Tcp, Serial, Simulate };

@@ -154,8 +154,10 @@ int runUpgrade(Link& link, const TextSource& texts, const UpgradeOptions& option
         return ExitFailure;
     printLine(record.FirmwareText + QLatin1Char('\t') + result.checksum);
     if (result.configurationIncomplete) {
-        std::fprintf(stderr, "dunmere-cli: the configuration could not be read whole; nothing was restored\n");
-        return ExitFailure;
+        std::fprintf(stderr, "dunmere-cli: the sensor runs the new firmware, but its configuration could not be read "
+                             "whole afterwards: nothing was restored. Do not upgrade again; check its configuration "
+                             "(diff-config) before it goes back into service\n");
+        return ExitUpgradedUnchecked;
     }
     if (!result.changes.isEmpty() && !options.restoreConfig)
         std::fprintf(stderr, "dunmere-cli: the new firmware changed %d configuration values; --restore-config writes "

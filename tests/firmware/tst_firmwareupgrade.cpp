@@ -102,6 +102,7 @@ private slots:
     void cancelDuringBlock100StopsBefore101();
     void sensorThatAnswersTheRestartIsReportedFailed();
     void configurationComparisonListsWhatTheRestartChanged();
+    void sensorSwappedAtTheSameAddressGetsNothing();
 };
 
 void TstFirmwareUpgrade::sendsImageTwoAndReadsTheNewFirmwareBack()
@@ -283,12 +284,28 @@ void TstFirmwareUpgrade::configurationComparisonListsWhatTheRestartChanged()
     QCOMPARE(u.report.asked[1].after, QStringLiteral("2"));
     QVERIFY(u.report.asked[0].restorable && u.report.asked[1].restorable);
 
-    // The old values were written back and stored.
+    // The old values were written back as the sensor answered them, not as shown, and stored.
     QVERIFY(result.restored);
     QCOMPARE(parameters.value(7).toDouble(), 3.25);
     QCOMPARE(parameters.value(14), QByteArray("4"));
     parameters.reloadStored();
     QCOMPARE(parameters.value(14), QByteArray("4"));
+}
+
+void TstFirmwareUpgrade::sensorSwappedAtTheSameAddressGetsNothing()
+{
+    // The record remembers a type-77 sensor; the one now at the address answers QX0089.
+    Upgrade u;
+    u.record.FirmwareText = QStringLiteral("QX0077 v2.10");
+    ParseFirmwareText(u.record);
+    const UpgradeResult result = u.upgrade.SelectFirmwareImage(
+        writeFile(u.dir, QStringLiteral("upgrade.bin"), firmwareContainer(ThreeImageIndex, threeImages())), u.record,
+        u.address, 0);
+    QVERIFY(!result.succeeded);
+    QVERIFY(!result.sentAnything);
+    QVERIFY(u.blocks().isEmpty());
+    QCOMPARE(result.resultText, QStringLiteral("FirmwareSensorChanged"));
+    QCOMPARE(u.record.FirmwareText, QStringLiteral("QX0077 v2.10"));
 }
 
 QTEST_GUILESS_MAIN(TstFirmwareUpgrade)
