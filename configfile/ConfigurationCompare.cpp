@@ -1,6 +1,7 @@
 #include "ConfigurationCompare.h"
 
 #include <QLocale>
+#include "link/LinkObserver.h"
 #include <cmath>
 
 namespace dunmere {
@@ -92,6 +93,7 @@ QString DifferenceSummary(const QList<ValueDifference>& differences)
 ReadOutcome ReadSensorConfiguration(Link& link, const TextSource& texts, const SavedSensor& sensor,
                                     const SensorLayout& layout, int language, const std::function<void(int)>& progress)
 {
+    const ProcedureScope procedure(link, Procedure::ConfigurationRead);
     QStringList lines = ConfigurationHeader(texts, sensor, QString());
     WriteConfigurationFile(link, texts, sensor, layout, language, [&](const QString& line) { lines << line; }, progress);
     return ReadConfigurationFile(EncodeConfigurationFile(lines));

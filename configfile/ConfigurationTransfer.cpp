@@ -113,6 +113,7 @@ ReadOutcome LoadConfigurationFile(const QString& path)
 SaveOutcome SaveSensorConfiguration(TransferEnvironment& env, const SavedSensor& sensor, const QString& path,
                                     const std::function<SensorLayout()>& adapt, const QString& timestamp)
 {
+    const ProcedureScope procedure(env.link, Procedure::ConfigurationRead);
     if (QFileInfo::exists(path)
         && !ask(env, tr(env, "LangReplace") + path + QLatin1Char('?'), MessageButtons::YesNo))
         return SaveOutcome::NotReplaced;
@@ -150,6 +151,7 @@ SaveOutcome SaveSensorConfiguration(TransferEnvironment& env, const SavedSensor&
 RestoreOutcome RestoreSensorConfiguration(TransferEnvironment& env, int address, const QString& path,
                                           const std::optional<RestoreCheck>& check)
 {
+    const ProcedureScope procedure(env.link, Procedure::Restore);
     const ReadOutcome read = LoadConfigurationFile(path);
     if (read.unreadable) {
         tell(env, fileError(env));

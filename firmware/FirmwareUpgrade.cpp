@@ -79,6 +79,7 @@ QString FirmwareUpgrade::ChooseFirmwareFile(FileDialogs& dialogs)
 UpgradeResult FirmwareUpgrade::SelectFirmwareImage(const QString& fileName, SensorRecord& record, int address,
                                                    int editionType)
 {
+    const ProcedureScope procedure(link_, Procedure::FirmwareUpgrade);
     UpgradeResult result;
     auto refuse = [&](const QString& text) {
         result.resultText = text;

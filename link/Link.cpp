@@ -77,8 +77,10 @@ bool Link::activeTransportOpen() const
 
 // ---- sending
 
-bool Link::sendFrame(int address, bool binary, const QByteArray& frame)
+bool Link::sendFrame(int address, int frameCode, bool binary, const QByteArray& payload)
 {
+    const QByteArray frame = binary ? frame::encodeBinary(address, frameCode, payload)
+                                    : frame::encodeText(address, frameCode, payload);
     if (state_.SendBlocked)
         return false;
     if (!activeTransportOpen())
@@ -89,6 +91,9 @@ bool Link::sendFrame(int address, bool binary, const QByteArray& frame)
         state_.SendBusy = false;
         return false;
     }
+    // Told before the line carries it, so that no write reaches a sensor unrecorded.
+    if (observer_)
+        observer_->commandGoingOut(address, frameCode, payload);
     state_.SendTime = Clock::current().nowMs();
     bool sent = false;
     replyAddress_ = address;
@@ -151,12 +156,12 @@ void Link::settleEarlierReplies(int address, const QByteArray& frame)
 
 void Link::Net_Send(int address, int frameCode, const QString& text)
 {
-    sendFrame(address, false, frame::encodeText(address, frameCode, text.toLatin1()));
+    sendFrame(address, frameCode, false, text.toLatin1());
 }
 
 void Link::Net_SendBytes(int address, int frameCode, const QByteArray& payload)
 {
-    sendFrame(address, true, frame::encodeBinary(address, frameCode, payload));
+    sendFrame(address, frameCode, true, payload);
 }
 
 // ---- receiving
@@ -284,6 +289,15 @@ void Link::endReceive()
 }
 
 bool Link::receive(int timeoutMs, bool binary, int& address, int& frameCode, QByteArray& payload)
+{
+    const bool received = collectReply(timeoutMs, binary, address, frameCode, payload);
+    if (observer_)
+        observer_->receiveEnded(!received ? ReceiveEnd::Closing : address >= 0 ? ReceiveEnd::Reply : ReceiveEnd::NoReply,
+                                payload);
+    return received;
+}
+
+bool Link::collectReply(int timeoutMs, bool binary, int& address, int& frameCode, QByteArray& payload)
 {
     if (state_.ReceiveBlocked)
         return false;
@@ -440,6 +454,18 @@ QString Link::SendAction(int address, const QString& code)
     QString reply = FailureText;
     Net_Receive(ExchangeTimeoutMs, a, fc, reply);
     return reply;
+}
+
+ProcedureScope::ProcedureScope(Link& link, Procedure procedure) : observer_(link.observer())
+{
+    if (observer_)
+        observer_->procedureBegins(procedure);
+}
+
+ProcedureScope::~ProcedureScope()
+{
+    if (observer_)
+        observer_->procedureEnds();
 }
 
 }  // namespace dunmere

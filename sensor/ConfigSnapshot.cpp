@@ -59,6 +59,7 @@ bool SelectsBrixCoefficients(int hardwareKindIndex) { return (hardwareKindIndex 
 
 void ConfigSnapshot::ReadConfigSnapshot(Link& link, int address, int slot)
 {
+    const ProcedureScope procedure(link, Procedure::ConfigurationRead);
     QStringList& values = slots_.at(slot);
     QList<int>& parameters = parameters_.at(slot);
     values.clear();

@@ -156,6 +156,7 @@ SensorBus::SearchOutcome SensorBus::SensorSearch()
 
 SensorBus::AddressChangeResult SensorBus::UpdateSensorAddr(int r)
 {
+    const ProcedureScope procedure(link_, Procedure::AddressChange);
     AddressChangeResult result;
     const int oldAddress = model_.SensorRows(r);
     if (oldAddress < FirstBusAddress || oldAddress > LastBusAddress)

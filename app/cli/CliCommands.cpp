@@ -3,6 +3,7 @@
 #include "CliAdapters.h"
 #include "CliBackup.h"
 #include "CliConfigFileCommands.h"
+#include "CliHistory.h"
 #include "CliPages.h"
 #include "CliSession.h"
 #include "CliCalibration.h"
@@ -126,6 +127,7 @@ int replyStatus(Session& s, int address, QJsonObject sent, const QString& reply)
 
 int write(Session& s, const QStringList& args)
 {
+    const ProcedureScope procedure(s.link, Procedure::CliWrite);
     needArguments(args, 3, 3, QStringLiteral("write"));
     const int address = parseAddress(args[0]);
     const int number = parseInt(args[1], 0, 999, QStringLiteral("N"));
@@ -136,6 +138,7 @@ int write(Session& s, const QStringList& args)
     int status = ExitOk;
     if (!s.open(status))
         return status;
+    s.identifyForHistory(address);
     const QString prefix = QString::fromLatin1(p->writeCommand);
     const QString reply = s.link.WriteParameter(address, prefix, value, prefix);
     return replyStatus(s, address,
@@ -147,6 +150,7 @@ int write(Session& s, const QStringList& args)
 
 int command(Session& s, const QStringList& args)
 {
+    const ProcedureScope procedure(s.link, Procedure::CliCommand);
     needArguments(args, 2, 2, QStringLiteral("command"));
     const int address = parseAddress(args[0]);
     QString text, error;
@@ -157,12 +161,14 @@ int command(Session& s, const QStringList& args)
     int status = ExitOk;
     if (!s.open(status))
         return status;
+    s.identifyForHistory(address);
     const QString reply = s.link.SendCommand(address, text);
     return replyStatus(s, address, {{QStringLiteral("text"), text}}, reply);
 }
 
 int action(Session& s, const QStringList& args)
 {
+    const ProcedureScope procedure(s.link, Procedure::CliAction);
     needArguments(args, 2, 2, QStringLiteral("action"));
     const int address = parseAddress(args[0]);
     if (args[1].isEmpty() || !FitsOnTheBus(args[1]))
@@ -170,6 +176,7 @@ int action(Session& s, const QStringList& args)
     int status = ExitOk;
     if (!s.open(status))
         return status;
+    s.identifyForHistory(address);
     const QString reply = s.link.SendAction(address, args[1]);
     return replyStatus(s, address, {{QStringLiteral("code"), args[1]}}, reply);
 }
@@ -417,6 +424,7 @@ CommandFn commandFunction(const QString& name)
         {QStringLiteral("diff-config"), configFileFunction("diff-config")},
         {QStringLiteral("backup"), Backup},
         {QStringLiteral("check"), Check},
+        {QStringLiteral("history"), runHistoryCommand},
         {QStringLiteral("log"), logCommand(runLog)},
         {QStringLiteral("sweep"), logCommand(runSweep)},
         {QStringLiteral("log-to-csv"), logToCsv},

@@ -97,6 +97,21 @@ constexpr std::array<CommandText, 25> Commands{{
      "whose sensor no bus had. Exit status 0 only when all are equal.\n"
      "JSON: \"sensors\", each with bus, address, identity, file, outcome and differences\n"
      "(parameter, label, saved, present)."},
+    {"history", "history IDENTITY|ADDR [--since DATE] | history snapshots IDENTITY|ADDR |\n"
+                "           history restore IDENTITY --at DATE ADDR [--yes]",
+     "The sensor history in the data folder (no bus needed, except for restore; ADDR names the\n"
+     "sensor at that address: asked on the bus when one is given, else the one last seen there).\n"
+     "history: every change the program sent to the sensor, newest first (since DATE): time,\n"
+     "user, parameter, caption, value before, value sent, outcome, reply and procedure,\n"
+     "separated by TAB. snapshots: the configurations read in full, newest first, each with its\n"
+     "values. restore: reads the sensor at ADDR, lists the values of the configuration stored at\n"
+     "DATE (or the last one before) that differ, asks unless --yes is given, and writes exactly\n"
+     "those; the water and air references only onto the sensor they were measured on. DATE is\n"
+     "2026-03-01 or 2026-03-01T14:30 in local time (a day alone: its end for --at).\n"
+     "JSON: \"sensor\"; \"changes\" (time, user, bus, address, parameter, caption, before, sent,\n"
+     "outcome, reply, procedure); \"snapshots\" (time, procedure, firmware, values); for restore\n"
+     "\"snapshot\", \"differences\" (parameter, label, stored, present), \"written\", \"failed\",\n"
+     "\"stillDiffer\"."},
     {"log", "log ADDR... [--interval S] [--readings 0,3,7] --out FILE [--duration S]",
      "Samples the sensors at ADDR... (up to six, in that order) every S seconds (1, 2, 3, 5, 10\n"
      "or 60; at least 2 for three sensors, 3 for four, 5 for five or six) and appends the data\n"
@@ -247,7 +262,7 @@ bool isCommand(const QString& command) { return findCommand(command) != nullptr 
 bool commandNeedsBus(const QString& command)
 {
     return command != QLatin1String("log-to-csv") && command != QLatin1String("diff-config")
-           && command != QLatin1String("adapters");
+           && command != QLatin1String("adapters") && command != QLatin1String("history");
 }
 
 bool takesWholeBuses(const QString& command)

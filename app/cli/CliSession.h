@@ -7,6 +7,8 @@
 #include "CliOutput.h"
 #include "CliTexts.h"
 
+#include "history/HistoryRecorder.h"
+#include "history/HistoryStore.h"
 #include "link/Link.h"
 #include "sensor/SensorBus.h"
 #include "sensor/SensorModel.h"
@@ -49,6 +51,9 @@ struct Session {
     SensorModel model;
     SensorBus sensors{link, model, &messages, &texts};
     SearchProgress searchProgress{output};
+    // Every write of every command is recorded in the sensor history of the data folder.
+    HistoryStore history;
+    HistoryRecorder recorder{history, &texts, [this] { return busChoice.text(); }};
 
     Session(const Options& o, const BusChoice& choice, CliOutput& out, AcrossBuses& across);
     Session(const Session&) = delete;
@@ -62,7 +67,13 @@ struct Session {
     [[nodiscard]] bool severalBuses() const { return options.buses.size() > 1; }
     // Counts the sensor's replies on the progress line while a long command runs.
     void showRepliesAsProgress(const QString& what);
+    // One identification of the sensor at address, so that the history names the sensor a
+    // write goes to. A silent sensor is not asked again: the write then finds out.
+    void identifyForHistory(int address);
 };
+
+// Asks on the terminal; true for "y" or "yes".
+[[nodiscard]] bool askYes(const QString& question);
 
 // Checks of the command line's arguments; a UsageError for a bad one.
 [[nodiscard]] int parseInt(const QString& text, int low, int high, const QString& what);

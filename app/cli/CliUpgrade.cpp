@@ -1,6 +1,7 @@
 #include "CliUpgrade.h"
 
 #include "CliOptions.h"
+#include "CliSession.h"
 
 #include "firmware/FirmwareContainer.h"
 #include "firmware/FirmwareUpgrade.h"
@@ -97,12 +98,7 @@ private:
 
 bool confirmed(int address, const QString& firmwareText, const QString& file)
 {
-    std::fprintf(stderr, "Upgrade the firmware of the sensor at %d (%s) from %s? [y/N] ", address,
-                 firmwareText.toLocal8Bit().constData(), file.toLocal8Bit().constData());
-    std::fflush(stderr);
-    QTextStream in(stdin);
-    const QString answer = in.readLine().trimmed().toLower();
-    return answer == QLatin1String("y") || answer == QLatin1String("yes");
+    return askYes(QStringLiteral("Upgrade the firmware of the sensor at %1 (%2) from %3?").arg(address).arg(firmwareText, file));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "PagesCore.h"
 
 #include "ConfigurationProcedures.h"
+#include "link/LinkObserver.h"
 #include "OutputTest.h"
 #include "PageControls.h"
 #include "PageTexts.h"
@@ -181,6 +182,7 @@ void PagesCore::serveWrite()
     }
     {
         Busy busy(*this);
+        const ProcedureScope procedure(ctx_.link, Procedure::PageWrite);
         const bool answered = WriteConfigurationPage(ctx_);
         ConfirmConfigurationWrite(ctx_, answered);
     }
