@@ -95,6 +95,13 @@ void HistoryRecorder::commandGoingOut(int address, int /*frameCode*/, const QByt
 
 void HistoryRecorder::recordChange(int address, const CommandClass& command)
 {
+    // Not identified in this run: the sensor the history last saw there (a command-line write
+    // to a sensor a search found before).
+    if (known_.value(address).identity.isEmpty()) {
+        const QString identity = store_.identityLastSeenAt(bus_ ? bus_() : QString(), address);
+        if (!identity.isEmpty())
+            known_[address].identity = identity;
+    }
     const Known known = known_.value(address);
     if (command.kind == CommandClass::Kind::FirmwareBlock && blockRow_ != 0) {
         outgoing_.row = blockRow_;  // the same image: its row grows

@@ -346,6 +346,19 @@ std::optional<SeenSensor> HistoryStore::sensor(const QString& identity) const
     return std::nullopt;
 }
 
+QString HistoryStore::identityLastSeenAt(const QString& bus, int address) const
+{
+    if (!usable_)
+        return {};
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.prepare(QStringLiteral("SELECT identity FROM sensors WHERE bus = ? AND address = ? ORDER BY last_seen DESC LIMIT 1"));
+    q.addBindValue(bus);
+    q.addBindValue(address);
+    if (q.exec() && q.next())
+        return q.value(0).toString();
+    return {};
+}
+
 QList<ChangeRow> HistoryStore::changes(const QString& identity, const QDateTime& from, const QDateTime& to) const
 {
     QList<ChangeRow> out;

@@ -59,6 +59,8 @@ public:
     // ---- reading (the History window, the command line, reports)
     [[nodiscard]] QList<SeenSensor> sensors() const;
     [[nodiscard]] std::optional<SeenSensor> sensor(const QString& identity) const;
+    // The sensor last seen at the address of the bus; empty when none was.
+    [[nodiscard]] QString identityLastSeenAt(const QString& bus, int address) const;
     // The changes of a sensor, newest first, within [from, to] where those are valid.
     [[nodiscard]] QList<ChangeRow> changes(const QString& identity, const QDateTime& from = {},
                                            const QDateTime& to = {}) const;

@@ -247,19 +247,24 @@ void FrmHistory::fillChanges()
 
 void FrmHistory::fillSnapshots()
 {
+    // The lists hold snapshot ids: the choices stay on the same configurations when one is added.
+    const QVariant chosenA = listCompareA_->currentData();
+    const QVariant chosenB = listCompareB_->currentData();
     filling_ = true;
     tableSnapshots_->setRowCount(snapshots_.size());
     listCompareA_->clear();
     listCompareB_->clear();
-    listCompareB_->addItem(t("HistoryWithSensor"), -1);
+    listCompareB_->addItem(t("HistoryWithSensor"), qint64(0));
     for (int i = 0; i < snapshots_.size(); ++i) {
         const Snapshot& s = snapshots_[i];
         setRow(tableSnapshots_, i,
                {localTime(s.taken), ProcedureText(s.procedure, texts_), s.firmware, QString::number(s.values.size())});
         const QString caption = localTime(s.taken) + QStringLiteral("  ") + ProcedureText(s.procedure, texts_);
-        listCompareA_->addItem(caption, i);
-        listCompareB_->addItem(caption, i);
+        listCompareA_->addItem(caption, s.id);
+        listCompareB_->addItem(caption, s.id);
     }
+    listCompareA_->setCurrentIndex(qMax(0, listCompareA_->findData(chosenA)));
+    listCompareB_->setCurrentIndex(qMax(0, listCompareB_->findData(chosenB)));
     tableSnapshots_->resizeColumnsToContents();
     tableDifferences_->setRowCount(0);
     lblDifferences_->clear();
@@ -270,8 +275,12 @@ void FrmHistory::fillSnapshots()
 
 const Snapshot* FrmHistory::chosenSnapshot(const QComboBox* list) const
 {
-    const int index = list->currentData().toInt();
-    return index >= 0 && index < snapshots_.size() ? &snapshots_[index] : nullptr;
+    const qint64 id = list->currentData().toLongLong();
+    for (const Snapshot& s : snapshots_) {
+        if (s.id == id)
+            return &s;
+    }
+    return nullptr;
 }
 
 void FrmHistory::showDifferences(const QList<ValueDifference>& differences, const QString& otherCaption)
@@ -297,15 +306,16 @@ void FrmHistory::compare()
     }
     SnapshotComparison comparison;
     const Snapshot chosen = *a;
+    cmdCompare_->setEnabled(false);
     const bool ran = access_.runOnSelectedSensor([&](Link& link, int address, const QString& identity) {
         comparison = CompareWithSensor(link, address, chosen, identity == chosen.identity, texts_);
     });
+    reload();
     if (!ran) {
         message(t("LangCommsError"));
         return;
     }
     showDifferences(comparison.differences, t("HistoryWithSensor"));
-    reload();
 }
 
 void FrmHistory::restore()
