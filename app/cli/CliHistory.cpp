@@ -21,7 +21,7 @@ QDateTime parseDate(const QString& text, bool endOfDay, const QString& what)
 {
     QString t = text.trimmed();
     t.replace(QLatin1Char(' '), QLatin1Char('T'));
-    const QDate day = QDate::fromString(t, Qt::ISODate);
+    const QDate day = t.size() == 10 ? QDate::fromString(t, Qt::ISODate) : QDate();
     if (day.isValid())
         return endOfDay ? QDateTime(day, QTime(23, 59, 59, 999)) : QDateTime(day, QTime(0, 0));
     QDateTime moment = QDateTime::fromString(t, Qt::ISODateWithMs);

@@ -40,7 +40,11 @@ private:
     {
         return CliRunner(QStringLiteral(DUNMERE_CLI), dataFolder_.path()).run(arguments);
     }
-    CliRun onBus(const QStringList& arguments) const { return run(QStringList{QStringLiteral("--tcp"), tcp_} + arguments); }
+    // A short probe time-out: the backups' searches ask 15 empty addresses.
+    CliRun onBus(const QStringList& arguments) const
+    {
+        return run(QStringList{QStringLiteral("--tcp"), tcp_, QStringLiteral("--search-speed"), QStringLiteral("100")} + arguments);
+    }
     static QJsonObject json(const CliRun& r) { return QJsonDocument::fromJson(r.out.toUtf8()).object(); }
     // The rows of the sensor, newest first, as --json gives them.
     QJsonArray changes() const { return json(run({QStringLiteral("--json"), QStringLiteral("history"), Identity}))[QStringLiteral("changes")].toArray(); }
@@ -86,8 +90,6 @@ void TestCliHistory::writesLeaveTheirRows()
 {
     // The backup reads the configuration in full: what the next write finds as its value before.
     QCOMPARE(onBus({QStringLiteral("backup"), files_.path()}).status, 0);
-    const QString before = snapshots().at(0)[QStringLiteral("values")].toArray().at(0).toObject().value(QStringLiteral("value")).toString();
-    Q_UNUSED(before);
     CliRun r = onBus({QStringLiteral("write"), QStringLiteral("1"), QStringLiteral("13"), QStringLiteral("4")});
     QCOMPARE(r.status, 0);
     r = onBus({QStringLiteral("write"), QStringLiteral("1"), QStringLiteral("99"), QStringLiteral("1")});
@@ -119,6 +121,7 @@ void TestCliHistory::writesLeaveTheirRows()
 
 void TestCliHistory::snapshotsAreStoredOnceWhileUnchanged()
 {
+    QCOMPARE(onBus({QStringLiteral("backup"), files_.path()}).status, 0);  // after the write above
     const int before = snapshots().size();
     QCOMPARE(onBus({QStringLiteral("backup"), files_.path()}).status, 0);
     QCOMPARE(snapshots().size(), before);
