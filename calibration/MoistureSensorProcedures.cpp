@@ -2,6 +2,7 @@
 
 #include "CalibrationNumbers.h"
 #include "link/Link.h"
+#include "link/LinkObserver.h"
 #include "link/Messages.h"
 #include "link/NumberRules.h"
 #include "link/ValueFormat.h"

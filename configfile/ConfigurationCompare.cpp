@@ -1,7 +1,8 @@
 #include "ConfigurationCompare.h"
 
-#include <QLocale>
 #include "link/LinkObserver.h"
+
+#include <QLocale>
 #include <cmath>
 
 namespace dunmere {

@@ -2,6 +2,7 @@
 
 #include "language/LanguageSectionTexts.h"
 #include "link/Link.h"
+#include "link/LinkObserver.h"
 #include "link/ValueFormat.h"
 #include "sensor/ParameterRegister.h"
 #include "sensor/SensorBus.h"

@@ -2,6 +2,7 @@
 
 #include "FirmwareContainer.h"
 
+#include "link/LinkObserver.h"
 #include "link/Clock.h"
 #include "link/DataFolder.h"
 #include "link/DebugLog.h"

@@ -1,5 +1,6 @@
 #include "HistoryRecorder.h"
 
+#include "HistoryTexts.h"
 #include "SnapshotValues.h"
 
 #include "link/Link.h"
@@ -59,8 +60,7 @@ QString HistoryRecorder::caption(const CommandClass& command) const
 {
     const auto text = [this](const char* key) {
         const QString k = QString::fromLatin1(key);
-        const QString t = texts_ ? texts_->text(k) : QString();
-        return t.isEmpty() ? k : t;
+        return texts_ ? HistoryText(*texts_, k) : k;
     };
     switch (command.kind) {
     case CommandClass::Kind::ParameterWrite:

@@ -37,42 +37,32 @@ constexpr std::array<std::pair<ReplyState, const char*>, 6> StateKeys = {{
     {ReplyState::NotAwaited, "not-awaited"},
 }};
 
+// Both ways through a table of (value, key) pairs.
+template <class E, std::size_t N>
+QString keyIn(const std::array<std::pair<E, const char*>, N>& table, E value)
+{
+    for (const auto& [v, key] : table) {
+        if (v == value)
+            return QString::fromLatin1(key);
+    }
+    return QString::fromLatin1(table[0].second);
+}
+
+template <class E, std::size_t N>
+E valueIn(const std::array<std::pair<E, const char*>, N>& table, const QString& key)
+{
+    for (const auto& [v, k] : table) {
+        if (key == QLatin1String(k))
+            return v;
+    }
+    return table[0].first;
+}
+
 }  // namespace
 
-QString ProcedureKey(Procedure procedure)
-{
-    for (const auto& [p, key] : ProcedureKeys) {
-        if (p == procedure)
-            return QString::fromLatin1(key);
-    }
-    return QStringLiteral("unnamed");
-}
-
-Procedure ProcedureFromKey(const QString& key)
-{
-    for (const auto& [p, k] : ProcedureKeys) {
-        if (key == QLatin1String(k))
-            return p;
-    }
-    return Procedure::Unnamed;
-}
-
-QString ReplyStateKey(ReplyState state)
-{
-    for (const auto& [s, key] : StateKeys) {
-        if (s == state)
-            return QString::fromLatin1(key);
-    }
-    return QStringLiteral("pending");
-}
-
-ReplyState ReplyStateFromKey(const QString& key)
-{
-    for (const auto& [s, k] : StateKeys) {
-        if (key == QLatin1String(k))
-            return s;
-    }
-    return ReplyState::Pending;
-}
+QString ProcedureKey(Procedure procedure) { return keyIn(ProcedureKeys, procedure); }
+Procedure ProcedureFromKey(const QString& key) { return valueIn(ProcedureKeys, key); }
+QString ReplyStateKey(ReplyState state) { return keyIn(StateKeys, state); }
+ReplyState ReplyStateFromKey(const QString& key) { return valueIn(StateKeys, key); }
 
 }  // namespace dunmere

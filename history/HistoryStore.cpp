@@ -106,18 +106,7 @@ bool HistoryStore::open()
 {
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QString why;
-    if (openFile(why))
-        return true;
-    if (QFileInfo::exists(path_)) {
-        setAside(why);
-        if (!setAside_.isEmpty() && openFile(why))
-            return true;
-    }
-    close();
-    gaveUp_ = true;
-    if (report_)
-        report_({path_, why, setAside_, true});
-    return false;
+    return openFile(why) || startAnew(why);
 }
 
 bool HistoryStore::openFile(QString& why)
@@ -199,18 +188,19 @@ void HistoryStore::setAside(const QString& why)
         report_({path_, why, target, false});
 }
 
-bool HistoryStore::recoverFromWriteFailure(const QString& why)
+bool HistoryStore::startAnew(QString why)
 {
     if (gaveUp_)
         return false;
-    setAside(why);
-    QString reason = why;
-    if (!setAside_.isEmpty() && openFile(reason))
-        return true;
+    if (QFileInfo::exists(path_)) {
+        setAside(why);
+        if (!setAside_.isEmpty() && openFile(why))
+            return true;
+    }
     close();
     gaveUp_ = true;
     if (report_)
-        report_({path_, reason, setAside_, true});
+        report_({path_, why, setAside_, true});
     return false;
 }
 
@@ -234,7 +224,7 @@ void HistoryStore::sensorSeen(const SeenSensor& sensor)
         q.addBindValue(sensor.address);
         q.addBindValue(timeText(sensor.lastSeen));
         q.addBindValue(timeText(sensor.lastSeen));
-        if (q.exec() || busy(q.lastError()) || !recoverFromWriteFailure(q.lastError().text()))
+        if (q.exec() || busy(q.lastError()) || !startAnew(q.lastError().text()))
             return;
     }
 }
@@ -260,7 +250,7 @@ qint64 HistoryStore::addChange(const ChangeRow& c)
         q.addBindValue(ProcedureKey(c.procedure));
         if (q.exec())
             return q.lastInsertId().toLongLong();
-        if (busy(q.lastError()) || !recoverFromWriteFailure(q.lastError().text()))
+        if (busy(q.lastError()) || !startAnew(q.lastError().text()))
             return 0;
     }
     return 0;
@@ -278,7 +268,7 @@ void HistoryStore::finishChange(qint64 id, const QString& sent, ReplyState state
     q.addBindValue(id);
     // A store started anew after a failure no longer has the row: the outcome is lost with it.
     if (!q.exec() && !busy(q.lastError()))
-        (void)recoverFromWriteFailure(q.lastError().text());
+        (void)startAnew(q.lastError().text());
 }
 
 bool HistoryStore::addSnapshot(const Snapshot& snapshot)
@@ -315,7 +305,7 @@ bool HistoryStore::addSnapshot(const Snapshot& snapshot)
             return true;
         const QSqlError error = !q.lastError().isValid() ? v.lastError() : q.lastError();
         db.rollback();
-        if (busy(error) || !recoverFromWriteFailure(error.text()))
+        if (busy(error) || !startAnew(error.text()))
             return false;
     }
     return false;

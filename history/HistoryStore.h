@@ -75,9 +75,9 @@ private:
     bool openFile(QString& why);
     void close();
     void setAside(const QString& why);
-    // A write failed: reported, the store set aside and a new one opened; false when that
-    // failed too and recording is off.
-    bool recoverFromWriteFailure(const QString& why);
+    // The store cannot be used (why): it is set aside, when there is one, and a new one
+    // opened; false when that failed too and recording is off for the run (reported once).
+    bool startAnew(QString why);
     [[nodiscard]] std::optional<Snapshot> lastSnapshot(const QString& identity) const;
     void loadValues(Snapshot& snapshot) const;
 

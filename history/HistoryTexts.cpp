@@ -6,12 +6,6 @@ namespace dunmere {
 
 namespace {
 
-QString text(const TextSource& texts, const QString& key)
-{
-    const QString t = texts.text(key);
-    return t.isEmpty() ? key : t;
-}
-
 // "page-write" -> "HistoryProcPageWrite"
 QString keyOf(const QString& prefix, const QString& stableKey)
 {
@@ -23,21 +17,27 @@ QString keyOf(const QString& prefix, const QString& stableKey)
 
 }  // namespace
 
+QString HistoryText(const TextSource& texts, const QString& key)
+{
+    const QString t = texts.text(key);
+    return t.isEmpty() ? key : t;
+}
+
 QString ProcedureText(Procedure procedure, const TextSource& texts)
 {
-    return text(texts, keyOf(QStringLiteral("HistoryProc"), ProcedureKey(procedure)));
+    return HistoryText(texts, keyOf(QStringLiteral("HistoryProc"), ProcedureKey(procedure)));
 }
 
 QString ReplyStateText(ReplyState state, const TextSource& texts)
 {
-    return text(texts, keyOf(QStringLiteral("HistoryReply"), ReplyStateKey(state)));
+    return HistoryText(texts, keyOf(QStringLiteral("HistoryReply"), ReplyStateKey(state)));
 }
 
 QString HistoryProblemText(const HistoryProblem& problem, const TextSource& texts)
 {
     if (problem.recordingOff)
-        return text(texts, QStringLiteral("HistoryOff")).arg(problem.path, problem.reason);
-    return text(texts, QStringLiteral("HistorySetAside")).arg(problem.path, problem.reason, problem.setAsidePath);
+        return HistoryText(texts, QStringLiteral("HistoryOff")).arg(problem.path, problem.reason);
+    return HistoryText(texts, QStringLiteral("HistorySetAside")).arg(problem.path, problem.reason, problem.setAsidePath);
 }
 
 }  // namespace dunmere

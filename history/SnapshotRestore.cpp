@@ -4,6 +4,7 @@
 
 #include "configfile/ConfigurationTransfer.h"
 #include "link/Link.h"
+#include "link/LinkObserver.h"
 
 namespace dunmere {
 

@@ -1,5 +1,7 @@
 #include "Link.h"
 
+#include "LinkObserver.h"
+
 #include "Clock.h"
 #include "DebugLog.h"
 #include "NumberRules.h"
@@ -32,7 +34,7 @@ QString latin1(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
 
 Link::Link(QObject* parent) : QObject(parent) {}
 
-Link::~Link() = default;
+Link::~Link() { SetLinkObserver(*this, nullptr); }
 
 void Link::setTransport(Transport* transport)
 {
@@ -77,10 +79,8 @@ bool Link::activeTransportOpen() const
 
 // ---- sending
 
-bool Link::sendFrame(int address, int frameCode, bool binary, const QByteArray& payload)
+bool Link::sendFrame(int address, bool binary, const QByteArray& frame)
 {
-    const QByteArray frame = binary ? frame::encodeBinary(address, frameCode, payload)
-                                    : frame::encodeText(address, frameCode, payload);
     if (state_.SendBlocked)
         return false;
     if (!activeTransportOpen())
@@ -91,9 +91,6 @@ bool Link::sendFrame(int address, int frameCode, bool binary, const QByteArray& 
         state_.SendBusy = false;
         return false;
     }
-    // Told before the line carries it, so that no write reaches a sensor unrecorded.
-    if (observer_)
-        observer_->commandGoingOut(address, frameCode, payload);
     state_.SendTime = Clock::current().nowMs();
     bool sent = false;
     replyAddress_ = address;
@@ -154,14 +151,37 @@ void Link::settleEarlierReplies(int address, const QByteArray& frame)
     state_.ReceiveBusy = false;
 }
 
+namespace {
+
+// The observer hears of a command before the line carries it, so that no write reaches a
+// sensor unrecorded; not while closing, when nothing is sent.
+void tellCommand(const Link& link, int address, int frameCode, const QByteArray& payload)
+{
+    LinkObserver* observer = LinkObserverOf(link);
+    if (observer && !link.state().SendBlocked)
+        observer->commandGoingOut(address, frameCode, payload);
+}
+
+void tellReceiveEnded(const Link& link, bool received, int address, const QByteArray& payload)
+{
+    if (LinkObserver* observer = LinkObserverOf(link))
+        observer->receiveEnded(!received ? ReceiveEnd::Closing : address >= 0 ? ReceiveEnd::Reply : ReceiveEnd::NoReply,
+                               payload);
+}
+
+}  // namespace
+
 void Link::Net_Send(int address, int frameCode, const QString& text)
 {
-    sendFrame(address, frameCode, false, text.toLatin1());
+    const QByteArray payload = text.toLatin1();
+    tellCommand(*this, address, frameCode, payload);
+    sendFrame(address, false, frame::encodeText(address, frameCode, payload));
 }
 
 void Link::Net_SendBytes(int address, int frameCode, const QByteArray& payload)
 {
-    sendFrame(address, frameCode, true, payload);
+    tellCommand(*this, address, frameCode, payload);
+    sendFrame(address, true, frame::encodeBinary(address, frameCode, payload));
 }
 
 // ---- receiving
@@ -290,15 +310,6 @@ void Link::endReceive()
 
 bool Link::receive(int timeoutMs, bool binary, int& address, int& frameCode, QByteArray& payload)
 {
-    const bool received = collectReply(timeoutMs, binary, address, frameCode, payload);
-    if (observer_)
-        observer_->receiveEnded(!received ? ReceiveEnd::Closing : address >= 0 ? ReceiveEnd::Reply : ReceiveEnd::NoReply,
-                                payload);
-    return received;
-}
-
-bool Link::collectReply(int timeoutMs, bool binary, int& address, int& frameCode, QByteArray& payload)
-{
     if (state_.ReceiveBlocked)
         return false;
     bool failed = false;
@@ -342,13 +353,16 @@ bool Link::collectReply(int timeoutMs, bool binary, int& address, int& frameCode
 void Link::Net_Receive(int timeoutMs, int& address, int& frameCode, QString& text)
 {
     QByteArray payload;
-    if (receive(timeoutMs, false, address, frameCode, payload))
+    const bool received = receive(timeoutMs, false, address, frameCode, payload);
+    if (received)
         text = latin1(payload);
+    tellReceiveEnded(*this, received, address, payload);
 }
 
 void Link::Net_ReceiveBytes(int timeoutMs, int& address, int& frameCode, QByteArray& bytes)
 {
-    receive(timeoutMs, true, address, frameCode, bytes);
+    const bool received = receive(timeoutMs, true, address, frameCode, bytes);
+    tellReceiveEnded(*this, received, address, bytes);
 }
 
 // ---- transport events
@@ -454,18 +468,6 @@ QString Link::SendAction(int address, const QString& code)
     QString reply = FailureText;
     Net_Receive(ExchangeTimeoutMs, a, fc, reply);
     return reply;
-}
-
-ProcedureScope::ProcedureScope(Link& link, Procedure procedure) : observer_(link.observer())
-{
-    if (observer_)
-        observer_->procedureBegins(procedure);
-}
-
-ProcedureScope::~ProcedureScope()
-{
-    if (observer_)
-        observer_->procedureEnds();
 }
 
 }  // namespace dunmere

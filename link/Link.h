@@ -4,7 +4,6 @@
 // CommsErrorCode, never an exception.
 
 #include "Frame.h"
-#include "LinkObserver.h"
 #include "LinkState.h"
 #include "Messages.h"
 #include "OwedReplies.h"
@@ -37,9 +36,6 @@ public:
 
     void setMessages(Messages* messages) { messages_ = messages; }
     void setTexts(const TextSource* texts) { texts_ = texts; }
-    // Told of every command and reply (the sensor history); nullptr for none. Not owned.
-    void setObserver(LinkObserver* observer) { observer_ = observer; }
-    [[nodiscard]] LinkObserver* observer() const { return observer_; }
 
     // An exchange is running; handlers and timers must not start another one.
     [[nodiscard]] bool exchangeInProgress() const { return state_.SendBusy || state_.ReceiveBusy; }
@@ -76,7 +72,7 @@ signals:
 private:
     bool useTcp() const;
     bool activeTransportOpen() const;
-    bool sendFrame(int address, int frameCode, bool binary, const QByteArray& payload);
+    bool sendFrame(int address, bool binary, const QByteArray& frame);
     // Before a frame goes to the address: what earlier exchanges left waiting is read for the
     // replies it holds and dropped, and a reply the address still owes for another command
     // is waited out.
@@ -93,9 +89,7 @@ private:
     // A whole frame, begun at frameStartMs, can be the reply to the command last sent.
     [[nodiscard]] bool answersLastCommand(const frame::FrameReceiver& rx, qint64 frameStartMs) const;
     void endReceive();
-    // Both receivers: false when the outputs must stay as they were (closing). receive tells
-    // the observer how collectReply ended.
-    bool collectReply(int timeoutMs, bool binary, int& address, int& frameCode, QByteArray& payload);
+    // Both receivers: false when the outputs must stay as they were (closing).
     bool receive(int timeoutMs, bool binary, int& address, int& frameCode, QByteArray& payload);
     void onTransportReadyRead();
     void onTransportFailed();
@@ -106,7 +100,6 @@ private:
     QPointer<Transport> transport_;
     Messages* messages_ = nullptr;
     const TextSource* texts_ = nullptr;
-    LinkObserver* observer_ = nullptr;
     bool transportFailed_ = false;
     OwedReplies owed_;
     int replyAddress_ = 0;         // the address the last command went to

@@ -49,6 +49,12 @@ public:
     virtual void procedureEnds() = 0;
 };
 
+// The observer of a link, installed by the program and the command line (nullptr: none; not
+// owned). The link asks for it on every command and reply; a link that goes takes its
+// installation with it.
+void SetLinkObserver(const Link& link, LinkObserver* observer);
+[[nodiscard]] LinkObserver* LinkObserverOf(const Link& link);
+
 // Names the procedure of every command sent while it lives; scopes nest, the innermost names.
 class ProcedureScope {
 public:

@@ -1,6 +1,7 @@
 #include "ConfigSnapshot.h"
 
 #include "link/Link.h"
+#include "link/LinkObserver.h"
 #include "link/Transport.h"
 #include "link/ValueFormat.h"
 

@@ -3,6 +3,7 @@
 #include "SensorModel.h"
 
 #include "link/Link.h"
+#include "link/LinkObserver.h"
 #include "link/Transport.h"
 #include "link/Messages.h"
 

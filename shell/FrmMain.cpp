@@ -97,7 +97,7 @@ FrmMain::FrmMain(Link& link, LanguageTexts& texts, TransportFactory& factory, QW
 FrmMain::~FrmMain()
 {
     taskTimer_.stop();
-    link_.setObserver(nullptr);
+    SetLinkObserver(link_, nullptr);
     ethernet_->unloadAll();
     sensorModel_.setReport(nullptr);
     switch_.setHost(nullptr);

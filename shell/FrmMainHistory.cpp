@@ -33,7 +33,7 @@ void FrmMain::openHistory()
     history_ = std::make_unique<HistoryStore>(DataFolder() + QStringLiteral("history.db"), report);
     (void)history_->open();
     recorder_ = std::make_unique<HistoryRecorder>(*history_, &texts_, [this] { return busText(); });
-    link_.setObserver(recorder_.get());
+    SetLinkObserver(link_, recorder_.get());
 
     QPushButton* search = sensorPage_->CmdSearch();
     auto* button = new QPushButton(sensorPage_);

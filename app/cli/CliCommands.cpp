@@ -10,6 +10,7 @@
 #include "CliLogCommands.h"
 #include "CliUpgrade.h"
 
+#include "link/LinkObserver.h"
 #include "link/Clock.h"
 #include "link/DataFolder.h"
 #include "link/Settings.h"

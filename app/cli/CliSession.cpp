@@ -20,7 +20,7 @@ Session::Session(const Options& o, const BusChoice& choice, CliOutput& out, Acro
               [this](const HistoryProblem& problem) { output.message(HistoryProblemText(problem, texts)); })
 {
     (void)history.open();
-    link.setObserver(&recorder);
+    SetLinkObserver(link, &recorder);
     link.setMessages(&messages);
     link.setTexts(&texts);
     sensors.setProbeTimeout(o.searchSpeedMs);

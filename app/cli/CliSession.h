@@ -56,6 +56,7 @@ struct Session {
     HistoryRecorder recorder{history, &texts, [this] { return busChoice.text(); }};
 
     Session(const Options& o, const BusChoice& choice, CliOutput& out, AcrossBuses& across);
+    ~Session() { SetLinkObserver(link, nullptr); }  // the recorder goes before the link
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 

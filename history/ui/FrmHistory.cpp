@@ -56,9 +56,7 @@ FrmHistory::FrmHistory(HistoryStore& store, const TextSource& texts, Messages& m
 
 QString FrmHistory::t(const char* key) const
 {
-    const QString k = QString::fromLatin1(key);
-    const QString t = texts_.text(k);
-    return t.isEmpty() ? k : t;
+    return HistoryText(texts_, QString::fromLatin1(key));
 }
 
 void FrmHistory::message(const QString& text) { (void)messages_.show(text, MessageButtons::Ok); }

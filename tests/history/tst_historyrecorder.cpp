@@ -59,7 +59,7 @@ struct BusFixture {
         setup.name = "Belt 2";
         sensor = bus.addSensor(setup);
         link.setTransport(&transport);
-        link.setObserver(&recorder);
+        SetLinkObserver(link, &recorder);
         recorder.setNow([this] { return at(minute++); });
         (void)link.SendCommand(3, SensorBus::IdentificationCommand());
     }

@@ -1,8 +1,8 @@
 #include "AccessLevels.h"
 
 #include "ConfigurationSnapshotCheck.h"
-#include "link/LinkObserver.h"
 #include "DiagnosticsProcedures.h"
+#include "link/LinkObserver.h"
 #include "link/Settings.h"
 
 namespace dunmere {

@@ -1,11 +1,11 @@
 #include "ConfigurationProcedures.h"
 
 #include "ConfigurationSnapshotCheck.h"
-#include "link/LinkObserver.h"
 #include "DiagnosticsProcedures.h"
 #include "OutputVariables.h"
 #include "PageControls.h"
 #include "SensorTypeAdaptation.h"
+#include "link/LinkObserver.h"
 #include "link/NumberRules.h"
 #include "link/ValueFormat.h"
 

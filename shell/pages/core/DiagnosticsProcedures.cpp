@@ -1,10 +1,10 @@
 #include "DiagnosticsProcedures.h"
 
 #include "OutputVariables.h"
-#include "link/LinkObserver.h"
 #include "PageControls.h"
 #include "SensorTypeAdaptation.h"
 #include "link/Clock.h"
+#include "link/LinkObserver.h"
 #include "link/NumberRules.h"
 #include "link/ValueFormat.h"
 #include "sensor/FixedPoint.h"

@@ -1,8 +1,8 @@
 #include "OutputTest.h"
 
 #include "DiagnosticsProcedures.h"
-#include "link/LinkObserver.h"
 #include "sensor/FixedPoint.h"
+#include "link/LinkObserver.h"
 
 namespace dunmere {
 

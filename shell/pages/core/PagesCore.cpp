@@ -1,11 +1,11 @@
 #include "PagesCore.h"
 
 #include "ConfigurationProcedures.h"
-#include "link/LinkObserver.h"
 #include "OutputTest.h"
 #include "PageControls.h"
 #include "PageTexts.h"
 #include "SensorTypeAdaptation.h"
+#include "link/LinkObserver.h"
 #include "link/Settings.h"
 
 #include <map>
