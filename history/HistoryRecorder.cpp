@@ -7,6 +7,8 @@
 #include "link/Messages.h"
 #include "sensor/SensorRecord.h"
 
+#include <QDir>
+
 namespace dunmere {
 
 namespace {
@@ -18,7 +20,8 @@ QString userName()
         if (!name.isEmpty())
             return name;
     }
-    return {};
+    // A session without them (a service, a bare shell): the home folder is the user's.
+    return QDir::home().dirName();
 }
 
 int typeCodeOf(const QString& firmware)
@@ -228,8 +231,11 @@ void HistoryRecorder::noteIdentification(int address, const QString& reply)
 
 void HistoryRecorder::procedureBegins(Procedure procedure)
 {
-    if (procedure == Procedure::ConfigurationRead)
-        reads_.append({this->procedure(), {}});
+    // A read for no named procedure (a save, a backup, the page's fill) is stored as a read.
+    if (procedure == Procedure::ConfigurationRead) {
+        const Procedure outer = this->procedure();
+        reads_.append({outer == Procedure::Unnamed ? Procedure::ConfigurationRead : outer, {}});
+    }
     procedures_.append(procedure);
 }
 

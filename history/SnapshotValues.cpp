@@ -90,7 +90,7 @@ QString ParameterCaption(int parameter, const TextSource& texts)
     if (const FileValue* v = fileValueOf(parameter))
         return ValueLabel(*v, texts);
     const ParameterInfo* p = FindParameter(parameter);
-    return p ? QString::fromLatin1(p->meaning) : QStringLiteral("%1").arg(parameter);
+    return p ? QString::fromLatin1(p->meaning) : QString();
 }
 
 }  // namespace dunmere

@@ -29,7 +29,8 @@ class TextSource;
 // that could not be read are missing from the result.
 [[nodiscard]] QMap<int, QString> ReadConfigurationValues(Link& link, int address, const QList<int>& parameters);
 
-// The parameter's caption as the pages show it, in the given texts.
+// The parameter's caption as the pages show it, in the given texts; empty for a number the
+// program does not know.
 [[nodiscard]] QString ParameterCaption(int parameter, const TextSource& texts);
 
 }  // namespace dunmere

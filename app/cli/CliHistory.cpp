@@ -1,5 +1,6 @@
 #include "CliHistory.h"
 
+#include "CliPrompt.h"
 #include "CliSession.h"
 
 #include "history/HistoryTexts.h"

@@ -4,9 +4,6 @@
 #include "link/DataFolder.h"
 #include "sensor/SensorRecord.h"
 
-#include <QTextStream>
-#include <cstdio>
-
 namespace dunmere::cli {
 
 void SearchProgress::searchProbing(int address)
@@ -59,15 +56,6 @@ void Session::identifyForHistory(int address)
     int replyAddress = -1, frameCode = -1;
     QString reply;
     link.Net_Receive(IdentifyTimeoutMs, replyAddress, frameCode, reply);
-}
-
-bool askYes(const QString& question)
-{
-    std::fprintf(stderr, "%s [y/N] ", question.toLocal8Bit().constData());
-    std::fflush(stderr);
-    QTextStream in(stdin);
-    const QString answer = in.readLine().trimmed().toLower();
-    return answer == QLatin1String("y") || answer == QLatin1String("yes");
 }
 
 int parseInt(const QString& text, int low, int high, const QString& what)

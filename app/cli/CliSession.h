@@ -73,8 +73,6 @@ struct Session {
     void identifyForHistory(int address);
 };
 
-// Asks on the terminal; true for "y" or "yes".
-[[nodiscard]] bool askYes(const QString& question);
 
 // Checks of the command line's arguments; a UsageError for a bad one.
 [[nodiscard]] int parseInt(const QString& text, int low, int high, const QString& what);

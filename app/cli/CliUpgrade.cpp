@@ -1,7 +1,7 @@
 #include "CliUpgrade.h"
 
 #include "CliOptions.h"
-#include "CliSession.h"
+#include "CliPrompt.h"
 
 #include "firmware/FirmwareContainer.h"
 #include "firmware/FirmwareUpgrade.h"

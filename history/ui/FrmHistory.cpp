@@ -139,7 +139,7 @@ void FrmHistory::build()
     lblDifferences_->setObjectName(QStringLiteral("LblDifferences"));
     lblDifferences_->setWordWrap(true);
     grid->addWidget(lblDifferences_, 2, 0, 1, 4);
-    tableDifferences_ = makeTable(QStringLiteral("TableDifferences"), 4, configurations);
+    tableDifferences_ = makeTable(QStringLiteral("TableDifferences"), 3, configurations);
     grid->addWidget(tableDifferences_, 3, 0, 1, 4);
     grid->setRowStretch(0, 1);
     grid->setRowStretch(3, 1);
@@ -169,6 +169,7 @@ void FrmHistory::applyTexts()
                                               t("HistoryReply"), t("HistoryProcedure")});
     tableSnapshots_->setHorizontalHeaderLabels(
         {t("HistoryTime"), t("HistoryProcedure"), t("LangFirmware"), t("HistoryValues")});
+    tableDifferences_->setHorizontalHeaderLabels({t("HistoryParameter"), t("HistoryStored"), t("HistoryWithSensor")});
 }
 
 void FrmHistory::showSensor(const QString& identity)
@@ -195,8 +196,8 @@ void FrmHistory::reload()
     listParameter_->addItem(t("HistoryAllParameters"), QString());
     QStringList captions;
     for (const ChangeRow& c : changes_) {
-        if (!captions.contains(c.caption))
-            captions << c.caption;
+        if (!captions.contains(parameterText(c)))
+            captions << parameterText(c);
     }
     captions.sort();
     for (const QString& caption : captions)
@@ -223,6 +224,14 @@ void FrmHistory::fillSensorList()
     filling_ = false;
 }
 
+QString FrmHistory::parameterText(const ChangeRow& change) const
+{
+    // A parameter's caption in the language in use, whatever language recorded it.
+    if (change.parameter > 0)
+        return QStringLiteral("%1  %2").arg(change.parameter).arg(ParameterCaption(change.parameter, texts_)).trimmed();
+    return change.caption;
+}
+
 void FrmHistory::fillChanges()
 {
     const QString caption = listParameter_->currentData().toString();
@@ -231,11 +240,11 @@ void FrmHistory::fillChanges()
     tableChanges_->setRowCount(0);
     for (const ChangeRow& c : changes_) {
         const QDateTime local = c.time.toLocalTime();
-        if ((!caption.isEmpty() && c.caption != caption) || local < from || local > to)
+        if ((!caption.isEmpty() && parameterText(c) != caption) || local < from || local > to)
             continue;
         const int row = tableChanges_->rowCount();
         tableChanges_->insertRow(row);
-        const QString parameter = c.parameter > 0 ? QStringLiteral("%1  %2").arg(c.parameter).arg(c.caption) : c.caption;
+        const QString parameter = parameterText(c);
         setRow(tableChanges_, row,
                {localTime(c.time), c.user, parameter, c.before, c.sent, ReplyStateText(c.state, texts_), c.reply,
                 ProcedureText(c.procedure, texts_)});
@@ -283,7 +292,7 @@ const Snapshot* FrmHistory::chosenSnapshot(const QComboBox* list) const
 
 void FrmHistory::showDifferences(const QList<ValueDifference>& differences, const QString& otherCaption)
 {
-    tableDifferences_->setHorizontalHeaderLabels({t("HistoryParameter"), t("HistoryStored"), otherCaption, QString()});
+    tableDifferences_->setHorizontalHeaderLabels({t("HistoryParameter"), t("HistoryStored"), otherCaption});
     tableDifferences_->setRowCount(differences.size());
     for (int i = 0; i < differences.size(); ++i) {
         const ValueDifference& d = differences[i];

@@ -55,6 +55,8 @@ private:
     void restore();
     void showDifferences(const QList<ValueDifference>& differences, const QString& otherCaption);
     [[nodiscard]] const Snapshot* chosenSnapshot(const QComboBox* list) const;
+    // The changes table's parameter cell, and what the filter by parameter chooses from.
+    [[nodiscard]] QString parameterText(const ChangeRow& change) const;
     [[nodiscard]] QString t(const char* key) const;
     void message(const QString& text);
 

@@ -268,7 +268,7 @@ private slots:
         const QList<Snapshot> snapshots = f.store.snapshots(QStringLiteral("AB123456"));
         QCOMPARE(snapshots.size(), 2);
         QCOMPARE(snapshots[0].values.value(16), QStringLiteral("3"));
-        QCOMPARE(snapshots[0].procedure, Procedure::Unnamed);
+        QCOMPARE(snapshots[0].procedure, Procedure::ConfigurationRead);
     }
 
     void restoringAnEarlierSnapshotSendsExactlyTheDifferingValues()

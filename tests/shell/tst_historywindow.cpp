@@ -116,7 +116,7 @@ void TestHistoryWindow::pageWriteIsRecordedAndShown()
 
     // The filter by parameter leaves the slew row alone.
     auto* parameter = in<QComboBox>(w, QStringLiteral("ListParameter"));
-    const int slewItem = parameter->findText(slewRow[0].section(QStringLiteral("  "), 1));
+    const int slewItem = parameter->findText(slewRow[0]);
     QVERIFY(slewItem > 0);
     parameter->setCurrentIndex(slewItem);
     QCOMPARE(changeTable(w), (QList<QStringList>{slewRow}));
