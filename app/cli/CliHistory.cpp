@@ -214,7 +214,7 @@ int restore(Session& s, QStringList args)
         s.output.line(QStringLiteral("0 values differ: nothing to write"));
         return comparison.unread.isEmpty() ? ExitOk : ExitFailure;
     }
-    s.output.line(DifferenceSummary(comparison.differences));
+    s.output.line(DifferenceSummary(comparison.differences, s.texts));
     for (const ValueDifference& d : comparison.differences)
         s.output.line(QStringLiteral("%1\t%2\t%3\t%4").arg(d.parameter).arg(d.label, d.restored, d.present));
     if (!yes && !askYes(QStringLiteral("Write these %1 values into the sensor at %2?").arg(comparison.differences.size()).arg(address))) {

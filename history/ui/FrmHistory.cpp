@@ -299,7 +299,7 @@ void FrmHistory::showDifferences(const QList<ValueDifference>& differences, cons
         setRow(tableDifferences_, i, {QStringLiteral("%1  %2").arg(d.parameter).arg(d.label), d.restored, d.present});
     }
     tableDifferences_->resizeColumnsToContents();
-    lblDifferences_->setText(differences.isEmpty() ? t("HistoryNoDifference") : DifferenceSummary(differences));
+    lblDifferences_->setText(differences.isEmpty() ? t("HistoryNoDifference") : DifferenceSummary(differences, texts_));
 }
 
 void FrmHistory::compare()
@@ -343,7 +343,7 @@ void FrmHistory::restore()
         asked = true;
         // The values written are those the user saw and confirmed, fixed here.
         confirmed = comparison.differences;
-        if (!messages_.show(DifferenceSummary(confirmed), MessageButtons::OkCancel)) {
+        if (!messages_.show(DifferenceSummary(confirmed, texts_), MessageButtons::OkCancel)) {
             confirmed.clear();
             return;
         }

@@ -197,7 +197,7 @@ void TestHistoryWindow::restoreSendsTheDifferingValuesOnceConfirmed()
     const QList<QByteArray> written = writesHeard(f.bus);
     QCOMPARE(written.size(), 1);
     QVERIFY(written[0].startsWith("W 16 "));
-    QVERIFY(f.messages.value(0).startsWith(QStringLiteral("1 values differ: ")));
+    QVERIFY(f.messages.value(0).startsWith(QStringLiteral("1 value differs: ")));
     QCOMPARE(changeTable(w).value(0).value(3), QStringLiteral("Restore from history"));
 }
 
