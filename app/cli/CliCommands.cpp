@@ -535,7 +535,8 @@ int runCommand(const Options& options)
     }
     // The files no bus had are told once, after every bus.
     if (status != ExitUsage && chosen.command == QLatin1String("check") && !chosen.worker)
-        status = qMax(status, ReportSavedButNotFound(chosen.arguments.value(0), across, output, chosen.buses.size() > 1));
+        status = qMax(status, ReportSavedButNotFound(chosen.arguments.value(0), across, output, chosen.buses.size() > 1,
+                                                     IniTexts(chosen.language)));
     output.finish(streams(chosen.command));
     return status;
 }
