@@ -1,5 +1,7 @@
 #include "Clock.h"
 
+#include "InputHold.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -28,6 +30,12 @@ Clock& Clock::current()
 
 void Clock::install(Clock* clock) { installed = clock; }
 
+bool Clock::waitUntil(const std::function<bool()>& done, qint64 deadlineMs)
+{
+    const InputHold hold;
+    return runWait(done, deadlineMs);
+}
+
 // ---- RealClock
 
 namespace {
@@ -53,7 +61,7 @@ void RealClock::sleep(qint64 ms)
         QThread::msleep(static_cast<unsigned long>(ms));
 }
 
-bool RealClock::waitUntil(const std::function<bool()>& done, qint64 deadlineMs)
+bool RealClock::runWait(const std::function<bool()>& done, qint64 deadlineMs)
 {
     if (done())
         return true;
@@ -188,7 +196,7 @@ void VirtualClock::sleep(qint64 ms)
     now_ = qMax(now_, target);
 }
 
-bool VirtualClock::waitUntil(const std::function<bool()>& done, qint64 deadlineMs)
+bool VirtualClock::runWait(const std::function<bool()>& done, qint64 deadlineMs)
 {
     for (;;) {
         QCoreApplication::sendPostedEvents();
@@ -208,12 +216,12 @@ bool VirtualClock::waitUntil(const std::function<bool()>& done, qint64 deadlineM
 
 void VirtualClock::advance(qint64 ms)
 {
-    waitUntil([] { return false; }, now_ + ms);
+    runWait([] { return false; }, now_ + ms);
 }
 
 bool VirtualClock::runUntil(const std::function<bool()>& done, qint64 timeoutMs)
 {
-    return waitUntil(done, now_ + timeoutMs);
+    return runWait(done, now_ + timeoutMs);
 }
 
 void RunPendingEvents()

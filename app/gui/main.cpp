@@ -12,6 +12,7 @@
 #include "link/Link.h"
 #include "link/TransportFactory.h"
 #include "link/LocalAddresses.h"
+#include "link/ui/InputHoldFilter.h"
 #include "sim/AdapterConfigServer.h"
 #include "sim/SensorListSpec.h"
 #include "sim/SimBus.h"
@@ -171,6 +172,9 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(programIcon());
     // ExitApp ends the program, after every window has been unloaded in its order.
     QApplication::setQuitOnLastWindowClosed(false);
+    // While the program waits on a sensor, the windows take no input but the waiting
+    // procedure's own Cancel.
+    InputHoldFilter::install();
 
     const GuiOptions options = ParseGuiOptions(QApplication::arguments());
     if (!options.error.isEmpty()) {
