@@ -2,8 +2,10 @@
 
 #include "Clock.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace dunmere {
@@ -24,8 +26,27 @@ public:
     bool finishChosen = false;  // the close waits for the writing procedure to end
     bool asked = false;         // a writing procedure was asked about it
     bool asking = false;
-    int boundHandle = 0;
-    int serveHandle = 0;
+    // The bound of a close that chose "finish" counts only for that close: a call left over
+    // from an earlier one (or on a clock since replaced) finds another number here.
+    int closeNumber = 0;
+    bool bounded = false;
+
+    // Windows gone before their close was served need none; with none left the record starts
+    // afresh.
+    void prune()
+    {
+        closes.removeIf([](const QPointer<QObject>& window) { return window.isNull(); });
+        if (closes.isEmpty())
+            startAfresh();
+    }
+
+    void startAfresh()
+    {
+        finishChosen = false;
+        asked = false;
+        bounded = false;
+        ++closeNumber;
+    }
 
     void changed() const
     {
@@ -37,13 +58,8 @@ public:
     // window's close may free it.
     void scheduleServe()
     {
-        if (serveHandle != 0 || closes.isEmpty())
-            return;
-        Clock& clock = Clock::current();
-        serveHandle = clock.schedule(clock.nowMs(), [this] {
-            serveHandle = 0;
-            serve();
-        });
+        if (!closes.isEmpty() && QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { serve(); }, Qt::QueuedConnection);
     }
 
     void serve()
@@ -51,10 +67,7 @@ public:
         if (!holds.empty())
             return;  // the last hold's end schedules it again
         const QList<QPointer<QObject>> windows = std::exchange(closes, {});
-        finishChosen = false;
-        asked = false;
-        if (boundHandle != 0)
-            Clock::current().cancel(std::exchange(boundHandle, 0));
+        startAfresh();
         for (const QPointer<QObject>& window : windows) {
             if (window)
                 QMetaObject::invokeMethod(window.data(), "close", Qt::DirectConnection);
@@ -64,7 +77,6 @@ public:
     // A finish that takes too long: every writing procedure stops at its next exchange.
     void stopWriting()
     {
-        boundHandle = 0;
         const std::vector<InputHold*> now = holds;
         for (InputHold* hold : now) {
             if (hold->stop_)
@@ -131,7 +143,13 @@ bool InputHold::dropping()
         return false;
     if (std::any_of(holds.cbegin(), holds.cend(), [](const InputHold* h) { return h->kind_ == Kind::Procedure; }))
         return true;
-    return Clock::current().nowMs() - holds.front()->startMs_ >= KeepInputMs;
+    return Clock::current().nowMs() >= keptUntilMs();
+}
+
+qint64 InputHold::keptUntilMs()
+{
+    const auto& holds = InputHoldRecord::get().holds;
+    return holds.empty() ? 0 : holds.front()->startMs_ + KeepInputMs;
 }
 
 bool InputHold::waitingOnUser()
@@ -145,13 +163,18 @@ void InputHold::requestClose(QObject* window, CloseMode mode)
     auto& record = InputHoldRecord::get();
     if (!window)
         return;
+    record.prune();
     if (!record.closes.contains(window))
         record.closes.append(window);
     if (mode == CloseMode::Finish) {
         record.finishChosen = true;
-        if (record.boundHandle == 0 && record.innermostWriting()) {
+        if (!record.bounded && !record.holds.empty()) {
+            record.bounded = true;
             Clock& clock = Clock::current();
-            record.boundHandle = clock.schedule(clock.nowMs() + FinishBoundMs, [&record] { record.stopWriting(); });
+            clock.schedule(clock.nowMs() + FinishBoundMs, [&record, number = record.closeNumber] {
+                if (number == record.closeNumber)
+                    record.stopWriting();
+            });
         }
     }
     const std::vector<InputHold*> now = record.holds;
@@ -163,11 +186,16 @@ void InputHold::requestClose(QObject* window, CloseMode mode)
         record.scheduleServe();
 }
 
-bool InputHold::closePending() { return !InputHoldRecord::get().closes.isEmpty(); }
+bool InputHold::closePending()
+{
+    InputHoldRecord::get().prune();
+    return !InputHoldRecord::get().closes.isEmpty();
+}
 
 void InputHold::safePoint()
 {
     auto& record = InputHoldRecord::get();
+    record.prune();
     if (record.closes.isEmpty() || record.finishChosen || record.asked || record.asking)
         return;
     InputHold* writing = record.innermostWriting();

@@ -56,6 +56,9 @@ public:
     [[nodiscard]] static bool owned(const QObject* receiver);
     // Input is dropped now (and the busy pointer due), rather than kept for after the wait.
     [[nodiscard]] static bool dropping();
+    // When input stops being kept, if no procedure makes it sooner: the outermost hold's start
+    // plus KeepInputMs.
+    [[nodiscard]] static qint64 keptUntilMs();
     // The innermost hold waits for the user's answer.
     [[nodiscard]] static bool waitingOnUser();
 
@@ -75,10 +78,11 @@ public:
     };
     static void setObserver(Observer* observer);
 
-    // How long a wait may last before input is dropped rather than kept for after it.
-    static constexpr qint64 KeepInputMs = 1000;
+    // How long a wait may last before input is dropped rather than kept for after it: long
+    // enough for a refresh after an operation, so that the click that follows it is not lost.
+    static constexpr qint64 KeepInputMs = 3000;
     // How long a close that chose "finish" waits for a writing procedure before stopping it.
-    static constexpr qint64 FinishBoundMs = 60'000;
+    static constexpr qint64 FinishBoundMs = 180'000;
 
 private:
     friend class InputHoldRecord;

@@ -154,7 +154,8 @@ void Link::settleEarlierReplies(int address, const QByteArray& frame)
 
 void Link::Net_Send(int address, int frameCode, const QString& text)
 {
-    sendFrame(address, false, frame::encodeText(address, frameCode, text.toLatin1()));
+    if (sendFrame(address, false, frame::encodeText(address, frameCode, text.toLatin1())) && text.startsWith(QLatin1Char('W')))
+        ++state_.ValuesWritten;
 }
 
 void Link::Net_SendBytes(int address, int frameCode, const QByteArray& payload)

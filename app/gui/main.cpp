@@ -4,6 +4,7 @@
 #include "shell/FrmMain.h"
 #include "shell/FrmMessages.h"
 #include "shell/Screenshots.h"
+#include "shell/SessionEnd.h"
 #include "shell/core/GuiOptions.h"
 
 #include "language/LanguageTexts.h"
@@ -195,6 +196,7 @@ int main(int argc, char** argv)
     if (simulated)
         main.setSimulatedTransport(simulated->transport.get());
     QObject::connect(&main, &FrmMain::exitApp, &app, &QCoreApplication::quit);
+    const SessionEnd sessionEnd(main);
 
     std::unique_ptr<Screenshots> shots;
     if (!options.screenshotDir.isEmpty()) {

@@ -120,8 +120,9 @@ void FrmSeedPointCalc::onWrite()
 {
     const QString question = texts_.text(QStringLiteral("LangWrite")) + u' ' + texts_.text(QStringLiteral("LangSensor")) + u' '
         + values_.sensorName + u'?';
+    // What is on show when the user says OK is what goes to the sensor.
     if (messages_.show(question, MessageButtons::OkCancel))
-        emit writeConfirmed();
+        emit writeConfirmed({newCoeffs_[0]->text(), newCoeffs_[1]->text(), newCoeffs_[2]->text(), newCoeffs_[3]->text()});
     close();
 }
 

@@ -35,7 +35,8 @@ public:
     void calculate();
 
 signals:
-    void writeConfirmed();
+    // The user confirmed the write of the new coefficients this window shows.
+    void writeConfirmed(const BrixTexts& shown);
 
 private:
     void seedChanged();

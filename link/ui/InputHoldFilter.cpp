@@ -1,5 +1,7 @@
 #include "InputHoldFilter.h"
 
+#include "link/Clock.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -100,7 +102,9 @@ bool InputHoldFilter::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::Close) {
         // Only the user's close (the window's close box, the window manager); the program's
         // own close() of a window goes through.
-        if (!event->spontaneous() || !watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow())
+        // A window of the wait's own (the message window) deals with its close itself.
+        if (!event->spontaneous() || !watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow()
+            || passes(watched))
             return false;
         // Ignored, or Qt would hide the window all the same.
         event->ignore();
@@ -158,8 +162,14 @@ void InputHoldFilter::showPointer()
 void InputHoldFilter::holdsChanged()
 {
     const bool active = InputHold::active();
-    if (active && !wasActive_)
+    if (active && !wasActive_) {
         modalBefore_ = QApplication::activeModalWidget();
+        QPointer<InputHoldFilter> self(this);
+        Clock::current().schedule(InputHold::keptUntilMs(), [self, number = ++holdNumber_] {
+            if (self && number == self->holdNumber_)
+                self->showPointer();
+        });
+    }
     wasActive_ = active;
     if (!active)
         dropped_ = false;

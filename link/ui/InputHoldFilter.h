@@ -42,6 +42,9 @@ private:
 
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> kept_;
     QPointer<QWidget> modalBefore_;  // the modal window when the holds began
+    // Counts the times input began to be held: the clock's call that shows the pointer once
+    // input is dropped acts only for the hold it was made for.
+    int holdNumber_ = 0;
     bool wasActive_ = false;
     bool dropped_ = false;
     bool pointerShown_ = false;

@@ -88,10 +88,12 @@ private slots:
         QVERIFY(f.clock.clock.runUntil([&] { return upload->isVisible(); }, 60000));
         QVERIFY(!f.find<QProgressBar>("UploadProgress")->isVisible());
         QVERIFY(!f.messages.isEmpty());
-        QVERIFY2(f.messages.first().startsWith(QStringLiteral("1 values differ: ")), qPrintable(f.messages.first()));
+        // The summary names the sensor it is about, then what differs.
+        QVERIFY2(f.messages.first().startsWith(QStringLiteral("en-Address 1     Q8900017     Mixer 2\n\n1 values differ: ")),
+                 qPrintable(f.messages.first()));
         QCOMPARE(sensor->parameters().value(8), QByteArray("20.00"));
         // The simulated sensor takes no writes of its measured temperatures.
-        QCOMPARE(f.messages.last(), QStringLiteral("Upload Failed Please Retry"));
+        QVERIFY(f.messages.last().endsWith(QStringLiteral("\n\nUpload Failed Please Retry")));
         QVERIFY(f.main.requests().FullRefreshRequest);
     }
 

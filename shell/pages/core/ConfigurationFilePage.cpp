@@ -55,6 +55,32 @@ void showButtonsAgain(ControlModel& m, const char* bar)
     m.hide(QString::fromLatin1(bar));
 }
 
+// Every message and question of a transfer begins with the sensor it is about: the selection
+// may have moved since the click.
+class SensorNamedMessages final : public Messages {
+public:
+    explicit SensorNamedMessages(const PagesContext& ctx) : ctx_(ctx) {}
+    bool show(const QString& text, MessageButtons buttons) override
+    {
+        return ctx_.messages->show(ctx_.nameLine() + QStringLiteral("\n\n") + text, buttons);
+    }
+
+private:
+    const PagesContext& ctx_;
+};
+
+// The file dialog, its title naming what it is for and the sensor.
+QString chooseFile(const PagesContext& ctx, const ConfigurationFileHost& host, const char* purpose,
+                   const std::function<QString()>& dialog)
+{
+    if (!host.dialogs)
+        return {};
+    host.dialogs->setTitle(ctx.tr(purpose) + QStringLiteral(" - ") + ctx.nameLine());
+    const QString path = dialog();
+    host.dialogs->setTitle({});
+    return path;
+}
+
 }  // namespace
 
 void DownloadClicked(PagesContext& ctx)
@@ -74,15 +100,23 @@ void UploadClicked(PagesContext& ctx)
     m.show(QStringLiteral("UploadProgress"));
 }
 
+void FileTransferDropped(PagesContext& ctx)
+{
+    showButtonsAgain(ctx.model, "ProgressBar1");
+    showButtonsAgain(ctx.model, "UploadProgress");
+}
+
 void SaveConfigurationFromPage(PagesContext& ctx, const ConfigurationFileHost& host)
 {
-    const QString path = host.dialogs ? host.dialogs->saveFile(DocumentsFolder(), ctx.sensor.identity + QStringLiteral(".txt"), Filter)
-                                      : QString();
+    const QString path = chooseFile(ctx, host, "LangDownload", [&] {
+        return host.dialogs->saveFile(DocumentsFolder(), ctx.sensor.identity + QStringLiteral(".txt"), Filter);
+    });
     if (!path.isEmpty()) {
         BusyScope busy(host);
         BarReport bar(ctx.model, QStringLiteral("ProgressBar1"));
+        SensorNamedMessages messages(ctx);
         TransferEnvironment env{ctx.link, ctx.texts, host.languageNumber ? host.languageNumber() : 0, host.languageFile,
-                                ctx.messages, &bar};
+                                ctx.messages ? &messages : nullptr, &bar};
         const auto adapt = [&ctx] {
             AdaptPagesToSensorType(ctx);
             return SensorLayout{ctx.type.BrixSelected, offersAnySmoothing(ctx)};
@@ -94,12 +128,13 @@ void SaveConfigurationFromPage(PagesContext& ctx, const ConfigurationFileHost& h
 
 void RestoreConfigurationFromPage(PagesContext& ctx, const ConfigurationFileHost& host)
 {
-    const QString path = host.dialogs ? host.dialogs->openFile(DocumentsFolder(), Filter) : QString();
+    const QString path = chooseFile(ctx, host, "LangUpload", [&] { return host.dialogs->openFile(DocumentsFolder(), Filter); });
     if (!path.isEmpty()) {
         BusyScope busy(host);
         BarReport bar(ctx.model, QStringLiteral("UploadProgress"));
+        SensorNamedMessages messages(ctx);
         TransferEnvironment env{ctx.link, ctx.texts, host.languageNumber ? host.languageNumber() : 0, host.languageFile,
-                                ctx.messages, &bar};
+                                ctx.messages ? &messages : nullptr, &bar};
         const RestoreCheck check{savedSensor(ctx), offersAnySmoothing(ctx)};
         RestoreSensorConfiguration(env, ctx.sensor.address, path, check);
     }
