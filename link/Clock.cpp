@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include <sys/timerfd.h>
@@ -30,11 +31,13 @@ Clock& Clock::current()
 
 void Clock::install(Clock* clock) { installed = clock; }
 
-bool Clock::waitUntil(const std::function<bool()>& done, qint64 deadlineMs)
-{
-    const InputHold hold;
-    return runWait(done, deadlineMs);
-}
+namespace {
+
+// VirtualClock::advance and runUntil are a test's own event loop, not a wait of the program:
+// the wait they start holds no input; the waits inside it do.
+bool testLoop = false;
+
+}  // namespace
 
 // ---- RealClock
 
@@ -61,12 +64,14 @@ void RealClock::sleep(qint64 ms)
         QThread::msleep(static_cast<unsigned long>(ms));
 }
 
-bool RealClock::runWait(const std::function<bool()>& done, qint64 deadlineMs)
+bool RealClock::waitUntil(const std::function<bool()>& done, qint64 deadlineMs)
 {
     if (done())
         return true;
     if (nowMs() >= deadlineMs)
         return false;
+    // The windows take no input meanwhile but the waiting procedure's own.
+    const InputHold hold;
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -196,8 +201,11 @@ void VirtualClock::sleep(qint64 ms)
     now_ = qMax(now_, target);
 }
 
-bool VirtualClock::runWait(const std::function<bool()>& done, qint64 deadlineMs)
+bool VirtualClock::waitUntil(const std::function<bool()>& done, qint64 deadlineMs)
 {
+    std::optional<InputHold> hold;
+    if (!std::exchange(testLoop, false))
+        hold.emplace();
     for (;;) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -216,12 +224,14 @@ bool VirtualClock::runWait(const std::function<bool()>& done, qint64 deadlineMs)
 
 void VirtualClock::advance(qint64 ms)
 {
-    runWait([] { return false; }, now_ + ms);
+    testLoop = true;
+    waitUntil([] { return false; }, now_ + ms);
 }
 
 bool VirtualClock::runUntil(const std::function<bool()>& done, qint64 timeoutMs)
 {
-    return runWait(done, now_ + timeoutMs);
+    testLoop = true;
+    return waitUntil(done, now_ + timeoutMs);
 }
 
 void RunPendingEvents()

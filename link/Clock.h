@@ -24,9 +24,8 @@ public:
     // Suspends for ms without processing events.
     virtual void sleep(qint64 ms) = 0;
     // Runs a nested event loop until done() holds or the clock reaches deadlineMs, whichever
-    // comes first; done() is re-checked after every batch of events. Returns done(). The
-    // windows' input is held meanwhile (InputHold).
-    bool waitUntil(const std::function<bool()>& done, qint64 deadlineMs);
+    // comes first; done() is re-checked after every batch of events. Returns done().
+    virtual bool waitUntil(const std::function<bool()>& done, qint64 deadlineMs) = 0;
     // Calls fn once the clock reaches atMs (from the event loop). Returns a handle for cancel().
     virtual int schedule(qint64 atMs, std::function<void()> fn, Runs runs = Runs::EventLoopOnly) = 0;
     virtual void cancel(int handle) = 0;
@@ -38,8 +37,6 @@ public:
 
 protected:
     Clock() = default;
-    // The nested event loop of waitUntil.
-    virtual bool runWait(const std::function<bool()>& done, qint64 deadlineMs) = 0;
 };
 
 // Scheduled calls run when the monotonic clock reaches their millisecond, not up to one
@@ -55,11 +52,9 @@ public:
     RealClock& operator=(const RealClock&) = delete;
     qint64 nowMs() const override;
     void sleep(qint64 ms) override;
+    bool waitUntil(const std::function<bool()>& done, qint64 deadlineMs) override;
     int schedule(qint64 atMs, std::function<void()> fn, Runs runs = Runs::EventLoopOnly) override;
     void cancel(int handle) override;
-
-protected:
-    bool runWait(const std::function<bool()>& done, qint64 deadlineMs) override;
 
 private:
     struct Entry {
@@ -86,17 +81,14 @@ public:
     ~VirtualClock() override;
     qint64 nowMs() const override { return now_; }
     void sleep(qint64 ms) override;
+    bool waitUntil(const std::function<bool()>& done, qint64 deadlineMs) override;
     int schedule(qint64 atMs, std::function<void()> fn, Runs runs = Runs::EventLoopOnly) override;
     void cancel(int handle) override;
 
-    // A test's own event loop, not a wait of the program: input is not held.
     // Lets ms of virtual time pass, running everything due in between.
     void advance(qint64 ms);
     // Runs until done() holds or timeoutMs of virtual time have passed; returns done().
     bool runUntil(const std::function<bool()>& done, qint64 timeoutMs);
-
-protected:
-    bool runWait(const std::function<bool()>& done, qint64 deadlineMs) override;
 
 private:
     struct Entry {

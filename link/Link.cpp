@@ -154,8 +154,7 @@ void Link::settleEarlierReplies(int address, const QByteArray& frame)
 
 void Link::Net_Send(int address, int frameCode, const QString& text)
 {
-    if (sendFrame(address, false, frame::encodeText(address, frameCode, text.toLatin1())) && text.startsWith(QLatin1Char('W')))
-        ++state_.ValuesWritten;
+    sendFrame(address, false, frame::encodeText(address, frameCode, text.toLatin1()));
 }
 
 void Link::Net_SendBytes(int address, int frameCode, const QByteArray& payload)

@@ -23,7 +23,6 @@ struct LinkState {
     qint64 AverageRTT = 0;
     qint64 MaxRTT = 0;
     quint32 NetTimeouts = 0;       // TCP receives that got no data at all
-    quint32 ValuesWritten = 0;     // write commands sent, for what a stopped procedure left behind
     bool ReadErrorFlag = false;
     bool WriteErrorFlag = false;
     bool ProgramClosing = false;

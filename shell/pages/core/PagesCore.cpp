@@ -5,6 +5,7 @@
 #include "PageControls.h"
 #include "PageTexts.h"
 #include "SensorTypeAdaptation.h"
+#include "link/Frame.h"
 #include "link/InputHold.h"
 #include "link/Settings.h"
 
@@ -62,14 +63,22 @@ public:
     explicit Busy(PagesCore& core, Writes writes = Writes::Nothing, const QString& ownControl = {})
         : core_(core),
           hold_(InputHold::Kind::Procedure, {ownControl.isEmpty() || !core.controls_ ? nullptr : core.controls_(ownControl)}),
-          writesAtStart_(core.ctx_.link.state().ValuesWritten),
           firmware_(writes == Writes::Firmware)
     {
-        if (writes != Writes::Nothing)
+        if (writes != Writes::Nothing) {
             hold_.setWriting([this, writes] { return askFinish(writes); }, [this] { core_.ctx_.link.blockForClosing(); });
+            counting_ = QObject::connect(&core.ctx_.link, &Link::traffic, [this](bool outgoing, const QByteArray& frame) {
+                if (outgoing && isWrite(frame))
+                    ++written_;
+            });
+        }
         announce(true);
     }
-    ~Busy() { announce(false); }
+    ~Busy()
+    {
+        QObject::disconnect(counting_);
+        announce(false);
+    }
     Busy(const Busy&) = delete;
     Busy& operator=(const Busy&) = delete;
 
@@ -90,14 +99,22 @@ private:
             return true;
         const QString left = writes == Writes::Firmware
             ? ctx.tr("WaitLeftFirmware")
-            : ctx.tr("WaitLeftValues").arg(ctx.link.state().ValuesWritten - writesAtStart_);
+            : ctx.tr("WaitLeftValues").arg(written_);
         return ctx.messages->show(ctx.tr("WaitCloseQuestion").arg(ctx.nameLine(), left), MessageButtons::YesNo);
+    }
+
+    // A text frame whose command writes a parameter: "W" after STX, address and frame code.
+    static bool isWrite(const QByteArray& frame)
+    {
+        const qsizetype stx = frame.indexOf(frame::STX);
+        return stx >= 0 && frame.size() > stx + 4 && frame.at(stx + 4) == 'W';
     }
 
     PagesCore& core_;
     InputHold hold_;
-    quint32 writesAtStart_;
     bool firmware_ = false;
+    int written_ = 0;
+    QMetaObject::Connection counting_;
 };
 
 PagesCore::PagesCore(Link& link, const TextSource& texts, Messages* messages, TaskRequests& requests,
