@@ -120,9 +120,10 @@ void FrmSeedPointCalc::onWrite()
 {
     const QString question = texts_.text(QStringLiteral("LangWrite")) + u' ' + texts_.text(QStringLiteral("LangSensor")) + u' '
         + values_.sensorName + u'?';
-    // What is on show when the user says OK is what goes to the sensor.
+    // The coefficients this window shows (at full precision) are what goes to the sensor, not
+    // whatever the Brix window holds by the time a tick writes.
     if (messages_.show(question, MessageButtons::OkCancel))
-        emit writeConfirmed({newCoeffs_[0]->text(), newCoeffs_[1]->text(), newCoeffs_[2]->text(), newCoeffs_[3]->text()});
+        emit writeConfirmed(values_.fresh);
     close();
 }
 

@@ -35,7 +35,8 @@ public:
     void calculate();
 
 signals:
-    // The user confirmed the write of the new coefficients this window shows.
+    // The user confirmed the write of the new coefficients this window shows (as it was
+    // opened with them, before rounding for show).
     void writeConfirmed(const BrixTexts& shown);
 
 private:
