@@ -55,20 +55,6 @@ void showButtonsAgain(ControlModel& m, const char* bar)
     m.hide(QString::fromLatin1(bar));
 }
 
-// Every message and question of a transfer begins with the sensor it is about: the selection
-// may have moved since the click.
-class SensorNamedMessages final : public Messages {
-public:
-    explicit SensorNamedMessages(const PagesContext& ctx) : ctx_(ctx) {}
-    bool show(const QString& text, MessageButtons buttons) override
-    {
-        return ctx_.messages->show(ctx_.nameLine() + QStringLiteral("\n\n") + text, buttons);
-    }
-
-private:
-    const PagesContext& ctx_;
-};
-
 // The file dialog, its title naming what it is for and the sensor.
 QString chooseFile(const PagesContext& ctx, const ConfigurationFileHost& host, const char* purpose,
                    const std::function<QString()>& dialog)
@@ -114,9 +100,8 @@ void SaveConfigurationFromPage(PagesContext& ctx, const ConfigurationFileHost& h
     if (!path.isEmpty()) {
         BusyScope busy(host);
         BarReport bar(ctx.model, QStringLiteral("ProgressBar1"));
-        SensorNamedMessages messages(ctx);
         TransferEnvironment env{ctx.link, ctx.texts, host.languageNumber ? host.languageNumber() : 0, host.languageFile,
-                                ctx.messages ? &messages : nullptr, &bar};
+                                ctx.messages, &bar};
         const auto adapt = [&ctx] {
             AdaptPagesToSensorType(ctx);
             return SensorLayout{ctx.type.BrixSelected, offersAnySmoothing(ctx)};
@@ -132,11 +117,11 @@ void RestoreConfigurationFromPage(PagesContext& ctx, const ConfigurationFileHost
     if (!path.isEmpty()) {
         BusyScope busy(host);
         BarReport bar(ctx.model, QStringLiteral("UploadProgress"));
-        SensorNamedMessages messages(ctx);
         TransferEnvironment env{ctx.link, ctx.texts, host.languageNumber ? host.languageNumber() : 0, host.languageFile,
-                                ctx.messages ? &messages : nullptr, &bar};
+                                ctx.messages, &bar};
         const RestoreCheck check{savedSensor(ctx), offersAnySmoothing(ctx)};
-        RestoreSensorConfiguration(env, ctx.sensor.address, path, check);
+        const bool locked = host.configurationLocked && host.configurationLocked();
+        RestoreSensorConfiguration(env, ctx.sensor.address, path, check, locked);
     }
     showButtonsAgain(ctx.model, "UploadProgress");
 }

@@ -16,6 +16,7 @@ struct ConfigurationFileHost {
     std::function<int()> languageNumber;  // the language in use
     QString languageFile;                 // config.ini
     std::function<void(bool)> busy;       // hourglass and tabs, around the work after the dialog
+    std::function<bool()> configurationLocked;  // the Configuration page's lock holds
 };
 
 // The click: the progress bar in place of the two buttons until the tick serves it.
@@ -25,8 +26,8 @@ void UploadClicked(PagesContext& ctx);
 // A click not served (the selected sensor changed): the buttons are back.
 void FileTransferDropped(PagesContext& ctx);
 
-// The tick's service of the clicks; the page is back as before afterwards. The file dialog,
-// the questions and the messages name the sensor.
+// The tick's service of the clicks; the page is back as before afterwards. The file dialog's
+// title names the sensor.
 void SaveConfigurationFromPage(PagesContext& ctx, const ConfigurationFileHost& host);
 void RestoreConfigurationFromPage(PagesContext& ctx, const ConfigurationFileHost& host);
 

@@ -164,6 +164,7 @@ void PagesCore::setConfigurationFiles(FileDialogs* dialogs, std::function<int()>
         if (on)
             fileBusy_ = std::make_unique<Busy>(*this, fileWrites_);
     };
+    fileHost_.configurationLocked = [this] { return access_->configurationLocked(); };
 }
 
 void PagesCore::adaptToSensorType()
