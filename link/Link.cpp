@@ -4,6 +4,7 @@
 
 #include "Clock.h"
 #include "DebugLog.h"
+#include "InputHold.h"
 #include "NumberRules.h"
 #include "Transport.h"
 
@@ -81,6 +82,8 @@ bool Link::activeTransportOpen() const
 
 bool Link::sendFrame(int address, bool binary, const QByteArray& frame)
 {
+    // Between two exchanges: a writing procedure may be asked here about a close (and stopped).
+    InputHold::safePoint();
     if (state_.SendBlocked)
         return false;
     if (!activeTransportOpen())
