@@ -74,7 +74,7 @@ void clickEverything(MainWindowFixture& f, const QString& own)
 }
 
 // One of the main window's procedures that write to the sensor.
-struct Procedure {
+struct WaitedProcedure {
     const char* name;
     bool writes;  // a close asks first
     int tab;
@@ -97,7 +97,7 @@ ChosenFiles& dialogs()
 
 const QByteArray UpgradeKeys[] = {"Key_5", "Key_9", "Key_3", "Key_8"};  // 6, 0, 4, 9: the upgrade level
 
-QList<Procedure> procedures()
+QList<WaitedProcedure> procedures()
 {
     auto buttonShown = [](const char* name) {
         return [name](MainWindowFixture& f) {
@@ -134,7 +134,7 @@ QList<Procedure> procedures()
 
 // The main window loaded on a slow sensor, the procedure's page entered and its button live.
 struct Bench {
-    explicit Bench(const Procedure& p) : procedure(p)
+    explicit Bench(const WaitedProcedure& p) : procedure(p)
     {
         f.bus.setReplyLatencyMs(SlowReplyMs);
         if (p.prepare)
@@ -175,7 +175,7 @@ struct Bench {
         return payloads(f.bus.received());
     }
 
-    const Procedure& procedure;
+    const WaitedProcedure& procedure;
     MainWindowFixture f{"NumLangs=1\r\n", QStringLiteral("1:89:Q8900017:Mixer 2")};
 };
 
@@ -192,7 +192,7 @@ private slots:
         qputenv("HOME", home.path().toLocal8Bit());
         InputHoldFilter::install();
         // The restore's file: the sensor as it is, saved once.
-        Procedure save{"save", false, 2, "CmdDownload", [](MainWindowFixture& f) {
+        WaitedProcedure save{"save", false, 2, "CmdDownload", [](MainWindowFixture& f) {
                            dialogs().path = files().filePath(QStringLiteral("saved.txt"));
                            f.main.pages().setConfigurationFiles(&dialogs(), [] { return 0; });
                        },
@@ -207,14 +207,14 @@ private slots:
     void aUsersClicksAndCloseDuringAProcedure_data()
     {
         QTest::addColumn<int>("row");
-        const QList<Procedure> all = procedures();
+        const QList<WaitedProcedure> all = procedures();
         for (int i = 0; i < all.size(); ++i)
             QTest::newRow(all[i].name) << i;
     }
     void aUsersClicksAndCloseDuringAProcedure()
     {
         QFETCH(int, row);
-        const Procedure p = procedures().at(row);
+        const WaitedProcedure p = procedures().at(row);
         QList<QByteArray> undisturbed;
         {
             Bench b(p);
@@ -255,7 +255,7 @@ private slots:
     {
         QFETCH(int, row);
         QFETCH(QString, left);
-        const Procedure p = procedures().at(row);
+        const WaitedProcedure p = procedures().at(row);
         Bench b(p);
         b.f.main.messages().setAnswerProvider([&b](const QString& text, MessageButtons buttons) {
             b.f.messages << text;
@@ -280,7 +280,7 @@ private slots:
     // ends.
     void aSignalLetsTheUpgradeFinish()
     {
-        const Procedure p = procedures().at(2);
+        const WaitedProcedure p = procedures().at(2);
         Bench b(p);
         b.f.bus.setReplyLatencyMs(3);
         const SessionEnd sessionEnd(b.f.main);
@@ -327,7 +327,7 @@ private slots:
     // A refresh after an operation takes a tab click and serves it after itself.
     void aTabClickDuringTheRefreshAfterARestoreIsServed()
     {
-        const Procedure p = procedures().at(1);
+        const WaitedProcedure p = procedures().at(1);
         Bench b(p);
         b.run([] {});
         QVERIFY(p.done(b.f));
