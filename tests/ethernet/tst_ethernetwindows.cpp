@@ -238,7 +238,7 @@ private slots:
         LoopbackNetwork net({QStringLiteral("127.0.0.1")}, {QStringLiteral("127.0.19.51")});
         list_.Add(true, 1, 10001, QStringLiteral("127.0.19.51"), QStringLiteral("127.0.19.51"), QStringLiteral("127.0.0.1"),
                   QStringLiteral("127.0.19.51:10001"));
-        addByHand(list_, QStringLiteral("10.0.0.1"), 10001);
+        addByHand(list_, QStringLiteral("127.0.19.60"), 10001);
         QPointer<FrmEditEthernetAdapters> window = new FrmEditEthernetAdapters(*ctx_, &host_->window);
         window->show();
         window->grdEAList()->selectRow(0);
