@@ -41,6 +41,20 @@ int imageNumberAfter(const QByteArray& index, qsizetype entry)
     return (high - '0') * 10 + (low - '0');
 }
 
+// The entry's characters between the part number and its "#": free text that may name a
+// version ("v1.13", "rev B").
+QString entryText(const QByteArray& index, qsizetype afterPart)
+{
+    const qsizetype hash = index.indexOf('#', afterPart);
+    return QString::fromLatin1(index.mid(afterPart, hash < 0 ? -1 : hash - afterPart)).simplified();
+}
+
+QString versionIn(const QString& text)
+{
+    static const QRegularExpression dotted(QStringLiteral("\\d+\\.\\d+"));
+    return dotted.match(text).captured(0);
+}
+
 }  // namespace
 
 QString FirmwarePartNumber(const QString& firmwareText, int editionType)
@@ -67,6 +81,9 @@ FirmwareImage LocateFirmwareImage(QIODevice& device, const QString& partNumber)
     image.number = imageNumberAfter(*index, entry + key.size());
     if (image.number == 0)
         return image;
+    const QString further = entryText(*index, entry + key.size());
+    image.label = further.isEmpty() ? partNumber : partNumber + QLatin1Char(' ') + further;
+    image.version = versionIn(further);
     const qint64 firstImage = 2 + index->size() + SeparatorSize;
     image.offset = firstImage + (image.number - 1) * ImageStride;
     const qint64 size = device.size();

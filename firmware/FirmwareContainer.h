@@ -33,6 +33,10 @@ struct FirmwareImage {
     Outcome outcome = Outcome::NotAContainer;
     int number = 0;     // the image number of the entry, 1-based
     qint64 offset = 0;  // where the image starts in the file
+    // How the index names the image: the part number and the entry's further characters
+    // ("QX0089 v1.13"), and the version among them ("1.13"); empty when it names none.
+    QString label;
+    QString version;
 };
 
 // Reads the container's head from the start of the device and positions it on the image for

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 
 namespace dunmere {
@@ -63,6 +64,8 @@ QString FirmwareUpgrade::tr(const char* key) const { return texts_.text(QString:
 
 QString FirmwareUpgrade::invalidFile() const { return tr("LangInvalid") + QLatin1Char(' ') + tr("LangFile"); }
 
+QString FirmwareUpgrade::cancelledText() const { return tr("LangUpgrade") + QLatin1Char(' ') + tr("LangCancelled"); }
+
 bool FirmwareUpgrade::closing() const { return link_.state().ProgramClosing; }
 
 void FirmwareUpgrade::wait(int ms)
@@ -83,6 +86,7 @@ UpgradeResult FirmwareUpgrade::SelectFirmwareImage(const QString& fileName, Sens
     const ProcedureScope procedure(link_, Procedure::FirmwareUpgrade);
     UpgradeResult result;
     auto refuse = [&](const QString& text) {
+        report_.cancellable(false);
         result.resultText = text;
         report_.status(text);
         running_ = false;
@@ -90,6 +94,7 @@ UpgradeResult FirmwareUpgrade::SelectFirmwareImage(const QString& fileName, Sens
     };
     // From the file check on: the configuration is read before the first block.
     running_ = true;
+    cancelled_ = false;
     report_.status(QString());
     if (fileName.isEmpty())
         return refuse(invalidFile() + QStringLiteral(" - "));
@@ -105,50 +110,76 @@ UpgradeResult FirmwareUpgrade::SelectFirmwareImage(const QString& fileName, Sens
     case FirmwareImage::Outcome::NoImage: return refuse(tr("LangUpgradeError"));
     }
     DebugLog(QStringLiteral("Firmware image %1 of %2 for %3").arg(image.number).arg(fileName, record.FirmwareText), 15);
-    report_.status(tr("LangWorking"));
-    kept_.readBefore(link_, address);
-    if (closing())
-        return refuse(tr("LangUpgrade") + QLatin1Char(' ') + tr("LangCancelled"));
+    const QString nothingSent = withAdvice(cancelledText(), FirmwareLeft::Unchanged);
+    if (!report_.confirm(tr("FirmwareConfirm").arg(image.label, QString::number(image.number),
+                                                     QFileInfo(fileName).fileName(), record.FirmwareText)))
+        return refuse(nothingSent);
+
+    report_.cancellable(true);
+    const bool whole = kept_.readBefore(link_, address, [&](int done, int total) {
+        report_.reading(tr("FirmwareReadingBefore").arg(done).arg(total), done, total);
+        return !cancelled_ && !closing();
+    });
+    if (cancelled_ || closing())
+        return refuse(nothingSent);
+    // The configuration could not be kept, and a sensor that stops answering would not take
+    // 512 blocks either.
+    if (!whole)
+        return refuse(withAdvice(tr("LangSensor") + QLatin1Char(' ') + QString::number(address) + QLatin1Char(' ')
+                                     + tr("LangNotResponding"),
+                                 FirmwareLeft::Unchanged));
     // The image was chosen for the firmware the record remembers: a sensor that now answers
     // another (one swapped in at the same address) gets nothing.
     const QString answered = kept_.firmwareTextBefore();
-    if (answered.isEmpty())
-        return refuse(tr("LangSensor") + QLatin1Char(' ') + QString::number(address) + QLatin1Char(' ')
-                      + tr("LangNotResponding"));
     if (FirmwarePartNumber(answered, editionType) != FirmwarePartNumber(record.FirmwareText, editionType))
-        return refuse(tr("FirmwareSensorChanged").arg(QString::number(address), answered, record.FirmwareText));
-    return TransferFirmware(file, record, address);
+        return refuse(withAdvice(tr("FirmwareSensorChanged").arg(QString::number(address), answered, record.FirmwareText),
+                                 FirmwareLeft::Unchanged));
+    return TransferFirmware(file, record, address, image.version);
 }
 
-UpgradeResult FirmwareUpgrade::TransferFirmware(QIODevice& image, SensorRecord& record, int address)
+UpgradeResult FirmwareUpgrade::TransferFirmware(QIODevice& image, SensorRecord& record, int address,
+                                                const QString& expectedVersion)
 {
     UpgradeResult result;
-    cancelled_ = false;
-    running_ = true;
-    report_.sending(true);
-    QString text = sendBlocks(image, address, result);
-    // The cancel button shows only while blocks are sent.
-    report_.sending(false);
-    if (cancelled_ || closing())
-        text = tr("LangUpgrade") + QLatin1Char(' ') + tr("LangCancelled");
+    int accepted = 0;
+    QString text = sendBlocks(image, address, result, accepted);
+    // The cancel button shows only until the last block: a restart cannot be taken back.
+    report_.cancellable(false);
+    // After the last block there is nothing left to cancel: the restart follows.
+    if (closing() || (cancelled_ && accepted < FirmwareBlockCount))
+        text = cancelledText();
     if (text.isEmpty())
         text = restartAndReadBack(record, address);
-    result.resultText = text;
     if (!text.isEmpty()) {
-        report_.status(text);
+        result.firmware = !result.sentAnything            ? FirmwareLeft::Unchanged
+                          : accepted < FirmwareBlockCount ? FirmwareLeft::Incomplete
+                                                          : FirmwareLeft::Unconfirmed;
+        result.resultText = withAdvice(text, result.firmware);
+        report_.status(result.resultText);
     } else {
         report_.status(QString());
         result.succeeded = true;
-        result.checksum = link_.ReadParameter(address, ChecksumParameter);
+        result.firmware = FirmwareLeft::New;
+        const QString checksum = link_.ReadParameter(address, ChecksumParameter);
+        if (checksum != FailureText && checksum.trimmed() != QLatin1String("?"))
+            result.checksum = checksum;
         keepConfiguration(address, result);
+        // The index names the version the file is meant to bring: a sensor that reports another
+        // (an image that did not take, a file labelled wrongly) is said so, not passed over.
+        bool ok = false;
+        const double expected = ToNumber(expectedVersion, &ok);
+        if (ok && std::abs(expected - record.FirmwareVersion) > 1e-9) {
+            result.versionDiffers = true;
+            report_.status(tr("FirmwareVersionDiffers").arg(record.FirmwareText, expectedVersion));
+        }
     }
     running_ = false;
     return result;
 }
 
-QString FirmwareUpgrade::sendBlocks(QIODevice& image, int address, UpgradeResult& result)
+QString FirmwareUpgrade::sendBlocks(QIODevice& image, int address, UpgradeResult& result, int& block)
 {
-    int block = 0;
+    block = 0;
     int retries = 0;
     QByteArray data;
     QString text;
@@ -195,7 +226,7 @@ QString FirmwareUpgrade::sendBlocks(QIODevice& image, int address, UpgradeResult
 QString FirmwareUpgrade::restartAndReadBack(SensorRecord& record, int address)
 {
     const QString failed = tr("LangError") + QLatin1Char(' ') + tr("LangUpgrade") + QLatin1Char(' ') + tr("LangFailed");
-    const QString cancelled = tr("LangUpgrade") + QLatin1Char(' ') + tr("LangCancelled");
+    const QString cancelled = cancelledText();
     report_.status(tr("LangUpgradeWait"));
     wait(RestartPauseMs);
     link_.Net_Send(address, 1, restartCommand());
@@ -223,8 +254,10 @@ QString FirmwareUpgrade::restartAndReadBack(SensorRecord& record, int address)
 
 void FirmwareUpgrade::keepConfiguration(int address, UpgradeResult& result)
 {
-    report_.status(tr("LangWorking"));
-    kept_.readAfter(link_, address);
+    kept_.readAfter(link_, address, [&](int done, int total) {
+        report_.reading(tr("FirmwareReadingAfter").arg(done).arg(total), done, total);
+        return !closing();
+    });
     report_.status(QString());
     result.configurationIncomplete = kept_.incomplete();
     result.changes = kept_.changes();
@@ -233,6 +266,18 @@ void FirmwareUpgrade::keepConfiguration(int address, UpgradeResult& result)
         return;
     if (report_.askRestore(result.changes))
         result.restored = kept_.restore(link_, address, result.changes);
+}
+
+QString FirmwareUpgrade::withAdvice(const QString& text, FirmwareLeft left) const
+{
+    const char* advice = nullptr;
+    switch (left) {
+    case FirmwareLeft::Unchanged: advice = "FirmwareNothingSent"; break;
+    case FirmwareLeft::Incomplete: advice = "FirmwareIncomplete"; break;
+    case FirmwareLeft::Unconfirmed: advice = "FirmwareUnconfirmed"; break;
+    case FirmwareLeft::New: return text;
+    }
+    return text + QLatin1Char('\n') + tr(advice);
 }
 
 }  // namespace dunmere

@@ -11,7 +11,21 @@ bool firmwareIdentification(int parameter) { return parameter == 50 || parameter
 
 bool realValue(const QString& reply) { return reply != FailureText && reply != QLatin1String("?") && !reply.isEmpty(); }
 
+// The sensor answered and did not refuse.
+bool taken(const QString& reply) { return reply != FailureText && reply.trimmed() != QLatin1String("?"); }
+
+// A "?" never goes through the index or number reading into something shown as a setting.
+QString shown(const QString& value, const QString& reply) { return realValue(reply) ? value : reply.trimmed(); }
+
 }  // namespace
+
+bool KeptConfiguration::read(Link& link, int address, int slot, const GoOn& goOn)
+{
+    const int total = int(SnapshotEntries().size());
+    snapshot_.ReadConfigSnapshot(link, address, slot,
+                                 [&](int done) { return !snapshot_.readFailed(slot) && (!goOn || goOn(done, total)); });
+    return !snapshot_.readFailed(slot) && !snapshot_.cutShort(slot);
+}
 
 QList<ConfigurationChange> KeptConfiguration::changes() const
 {
@@ -21,6 +35,7 @@ QList<ConfigurationChange> KeptConfiguration::changes() const
     const auto& beforeParameters = snapshot_.parameters(ConfigSnapshot::Before);
     const auto& afterParameters = snapshot_.parameters(ConfigSnapshot::After);
     const auto& beforeReplies = snapshot_.replies(ConfigSnapshot::Before);
+    const auto& afterReplies = snapshot_.replies(ConfigSnapshot::After);
     const qsizetype count = qMin(beforeValues.size(), afterValues.size());
     for (qsizetype i = 0; i < count; ++i) {
         const int parameter = beforeParameters.at(i);
@@ -28,10 +43,12 @@ QList<ConfigurationChange> KeptConfiguration::changes() const
         // same parameters and cannot be compared or restored.
         if (parameter != afterParameters.at(i) || firmwareIdentification(parameter))
             continue;
-        if (beforeValues.at(i) == afterValues.at(i))
+        const QString before = shown(beforeValues.at(i), beforeReplies.at(i));
+        const QString after = shown(afterValues.at(i), afterReplies.at(i));
+        if (before == after)
             continue;
         const ParameterInfo* info = FindParameter(parameter);
-        ConfigurationChange change{parameter, beforeValues.at(i), afterValues.at(i), beforeReplies.at(i).trimmed(), false};
+        ConfigurationChange change{parameter, before, after, beforeReplies.at(i).trimmed(), false};
         change.restorable = info && info->writeCommand && realValue(beforeReplies.at(i)) && !change.before.isEmpty();
         out.append(change);
     }
@@ -40,14 +57,15 @@ QList<ConfigurationChange> KeptConfiguration::changes() const
 
 bool KeptConfiguration::incomplete() const
 {
-    return snapshot_.readFailed(ConfigSnapshot::Before) || snapshot_.readFailed(ConfigSnapshot::After);
+    return snapshot_.readFailed(ConfigSnapshot::Before) || snapshot_.readFailed(ConfigSnapshot::After)
+           || snapshot_.cutShort(ConfigSnapshot::Before) || snapshot_.cutShort(ConfigSnapshot::After);
 }
 
 QString KeptConfiguration::firmwareTextBefore() const
 {
     const qsizetype at = snapshot_.parameters(ConfigSnapshot::Before).indexOf(50);
     const QString reply = at < 0 ? QString() : snapshot_.replies(ConfigSnapshot::Before).at(at);
-    return realValue(reply) ? reply : QString();
+    return reply == FailureText ? QString() : reply.trimmed();
 }
 
 bool KeptConfiguration::restore(Link& link, int address, const QList<ConfigurationChange>& changes) const
@@ -59,12 +77,12 @@ bool KeptConfiguration::restore(Link& link, int address, const QList<Configurati
             continue;
         const QString prefix = QString::fromLatin1(FindParameter(change.parameter)->writeCommand);
         // As read, not as shown: a formatted value may have lost decimals.
-        const QString reply = link.WriteParameter(address, prefix, change.reply, prefix);
-        answered = answered && reply != FailureText && reply.trimmed() != QLatin1String("?");
+        answered = taken(link.WriteParameter(address, prefix, change.reply, prefix)) && answered;
         wrote = true;
     }
+    // A store refused with "?" leaves the values to go at the next restart.
     if (wrote)
-        answered = link.SendAction(address, QStringLiteral("1")) != FailureText && answered;
+        answered = taken(link.SendAction(address, QStringLiteral("1"))) && answered;
     return answered;
 }
 

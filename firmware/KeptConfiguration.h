@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace dunmere {
 
@@ -14,7 +15,7 @@ class Link;
 
 struct ConfigurationChange {
     int parameter = 0;
-    QString before;  // as shown: numbers formatted
+    QString before;  // as shown: numbers formatted; a reply that is no value ("?") as it came
     QString after;
     QString reply;   // the old value as the sensor answered it: what is written back
     // The old value is a real reply and the program writes this parameter.
@@ -23,16 +24,23 @@ struct ConfigurationChange {
 
 class KeptConfiguration {
 public:
-    void readBefore(Link& link, int address) { snapshot_.ReadConfigSnapshot(link, address, ConfigSnapshot::Before); }
-    void readAfter(Link& link, int address) { snapshot_.ReadConfigSnapshot(link, address, ConfigSnapshot::After); }
+    // Asked before each read with how many of total are done; false ends the reading there.
+    using GoOn = std::function<bool(int done, int total)>;
+
+    // Each reading ends at its first unanswered read: a sensor that stopped answering is not
+    // asked the rest, one time-out after another. True when every entry was answered.
+    bool readBefore(Link& link, int address, const GoOn& goOn) { return read(link, address, ConfigSnapshot::Before, goOn); }
+    bool readAfter(Link& link, int address, const GoOn& goOn) { return read(link, address, ConfigSnapshot::After, goOn); }
 
     // The configuration values that differ between the two readings, in reading order. The
     // firmware identification and checksum are left out: they change with every upgrade.
     [[nodiscard]] QList<ConfigurationChange> changes() const;
-    // Some read of either reading went unanswered: the comparison cannot be trusted.
+    // Some read of either reading went unanswered, or a reading ended early: the comparison
+    // cannot be trusted.
     [[nodiscard]] bool incomplete() const;
 
-    // The firmware text (parameter 50) the sensor answered before the upgrade; empty when none.
+    // The firmware text (parameter 50) the sensor answered before the upgrade ("?" included);
+    // empty when it did not answer.
     [[nodiscard]] QString firmwareTextBefore() const;
 
     // Writes the old value of every restorable change as the sensor answered it, then has the
@@ -44,6 +52,8 @@ public:
     [[nodiscard]] static QString describe(const ConfigurationChange& change);
 
 private:
+    bool read(Link& link, int address, int slot, const GoOn& goOn);
+
     ConfigSnapshot snapshot_;
 };
 

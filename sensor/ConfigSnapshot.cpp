@@ -58,7 +58,7 @@ std::span<const SnapshotEntry> SnapshotEntries() { return Entries; }
 
 bool SelectsBrixCoefficients(int hardwareKindIndex) { return (hardwareKindIndex & 0xF0) == 0x20; }
 
-void ConfigSnapshot::ReadConfigSnapshot(Link& link, int address, int slot)
+void ConfigSnapshot::ReadConfigSnapshot(Link& link, int address, int slot, const GoOn& goOn)
 {
     const ProcedureScope procedure(link, Procedure::ConfigurationRead);
     QStringList& values = slots_.at(slot);
@@ -69,6 +69,8 @@ void ConfigSnapshot::ReadConfigSnapshot(Link& link, int address, int slot)
     failed_.at(slot) = false;
     bool brix = false;
     for (int position = 0; position < int(std::size(Entries)); ++position) {
+        if (goOn && !goOn(position))
+            return;
         const SnapshotEntry& entry = Entries[position];
         int parameter = entry.parameter;
         const int coefficient = position - FirstCoefficientPosition;

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <span>
 
 namespace dunmere {
@@ -29,9 +30,13 @@ public:
     static constexpr int Before = 0;
     static constexpr int After = 1;
 
+    // Asked before each read with the number of entries read so far; false ends the reading.
+    using GoOn = std::function<bool(int done)>;
+
     // Reads every entry from the sensor at address into the slot (0 or 1). Each read stands
-    // on its own: a missing reply stores an empty number, index 0 or the reply "-99".
-    void ReadConfigSnapshot(Link& link, int address, int slot);
+    // on its own: a missing reply stores an empty number, index 0 or the reply "-99". With
+    // goOn, the reading ends early where it says so.
+    void ReadConfigSnapshot(Link& link, int address, int slot, const GoOn& goOn = {});
     // Every value of slot 0 equals the value at the same position of slot 1, texts compared
     // exactly.
     [[nodiscard]] bool SnapshotsEqual() const;
@@ -44,6 +49,8 @@ public:
     [[nodiscard]] const QStringList& replies(int slot) const { return replies_.at(slot); }
     // Some read of the slot's reading ended with the failure value "-99".
     [[nodiscard]] bool readFailed(int slot) const { return failed_.at(slot); }
+    // The slot's reading ended before its last entry.
+    [[nodiscard]] bool cutShort(int slot) const { return replies_.at(slot).size() < qsizetype(SnapshotEntries().size()); }
 
 private:
     std::array<QStringList, 2> slots_;

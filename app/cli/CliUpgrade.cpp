@@ -10,9 +10,7 @@
 #include "link/Messages.h"
 #include "sensor/SensorRecord.h"
 
-#include <QTextStream>
 #include <csignal>
-#include <cstdio>
 
 namespace dunmere::cli {
 
@@ -31,11 +29,11 @@ extern "C" void onInterrupt(int)
 
 class ConsoleReport final : public UpgradeReport {
 public:
-    ConsoleReport(CliOutput& output, const TextSource& texts, bool restore)
+    ConsoleReport(CliOutput& output, const TextSource& texts, const UpgradeOptions& options)
         : output_(output),
           progressPrefix_(texts.text(QStringLiteral("LangUpgrade")) + QLatin1Char(' ') + texts.text(QStringLiteral("LangProgress"))
                           + QStringLiteral(": ")),
-          restore_(restore)
+          options_(options)
     {
     }
     void setUpgrade(FirmwareUpgrade* upgrade) { upgrade_ = upgrade; }
@@ -43,12 +41,10 @@ public:
 
     void status(const QString& text) override
     {
-        // Called before every block: the place where Ctrl-C becomes a cancel.
-        if (interrupted && upgrade_)
-            upgrade_->cancel();
+        // Called before every block: a place where Ctrl-C becomes a cancel.
+        pollInterrupt();
         if (text.isEmpty() || text.startsWith(progressPrefix_) || text == last_)
             return;
-        endBar();
         last_ = text;
         output_.line(text);
         output_.append(QStringLiteral("status"), text);
@@ -57,17 +53,37 @@ public:
     void progress(int blocksDone) override
     {
         const int filled = blocksDone * BarWidth / FirmwareBlockCount;
-        std::fprintf(stderr, "\r[%s%s] %3d%% %3d/%d", QByteArray(filled, '#').constData(),
-                     QByteArray(BarWidth - filled, '.').constData(), blocksDone * 100 / FirmwareBlockCount, blocksDone,
-                     FirmwareBlockCount);
-        std::fflush(stderr);
-        barShown_ = true;
+        output_.progress().show(QStringLiteral("[%1%2] %3% %4/%5")
+                                    .arg(QString(filled, QLatin1Char('#')), QString(BarWidth - filled, QLatin1Char('.')))
+                                    .arg(blocksDone * 100 / FirmwareBlockCount, 3)
+                                    .arg(blocksDone, 3)
+                                    .arg(FirmwareBlockCount));
     }
 
-    void sending(bool on) override
+    void reading(const QString& text, int done, int total) override
+    {
+        Q_UNUSED(done);
+        Q_UNUSED(total);
+        // Called before every read: so is Ctrl-C during the reading before the first block.
+        pollInterrupt();
+        output_.progress().show(text);
+    }
+
+    void cancellable(bool on) override
     {
         if (!on)
-            endBar();
+            output_.progress().clear();
+    }
+
+    bool confirm(const QString& question) override
+    {
+        if (options_.yes)
+            return true;
+        // Ctrl-C at the question ends the program, as before any other command's question.
+        const auto previous = std::signal(SIGINT, SIG_DFL);
+        const bool yes = askYes(QStringLiteral("Sensor at address %1: ").arg(options_.address) + question);
+        std::signal(SIGINT, previous);
+        return yes;
     }
 
     bool askRestore(const QList<ConfigurationChange>& changes) override
@@ -76,29 +92,22 @@ public:
             output_.line(QStringLiteral("changed: ") + KeptConfiguration::describe(change));
             output_.append(QStringLiteral("changed"), KeptConfiguration::describe(change));
         }
-        return restore_;
+        return options_.restoreConfig;
     }
 
 private:
-    void endBar()
+    void pollInterrupt()
     {
-        if (barShown_)
-            std::fputc('\n', stderr);
-        barShown_ = false;
+        if (interrupted && upgrade_)
+            upgrade_->cancel();
     }
 
     CliOutput& output_;
     QString progressPrefix_;
-    bool restore_;
+    const UpgradeOptions& options_;
     FirmwareUpgrade* upgrade_ = nullptr;
     QString last_;
-    bool barShown_ = false;
 };
-
-bool confirmed(int address, const QString& firmwareText, const QString& file)
-{
-    return askYes(QStringLiteral("Upgrade the firmware of the sensor at %1 (%2) from %3?").arg(address).arg(firmwareText, file));
-}
 
 }  // namespace
 
@@ -138,12 +147,8 @@ int runUpgrade(CliOutput& output, Link& link, const TextSource& texts, const Upg
     }
     ParseFirmwareText(record);
     output.set(QStringLiteral("previousFirmware"), record.FirmwareText);
-    if (!options.yes && !confirmed(options.address, record.FirmwareText, options.file)) {
-        output.noteError(QStringLiteral("not confirmed; nothing was sent"));
-        return ExitFailure;
-    }
 
-    ConsoleReport report(output, texts, options.restoreConfig);
+    ConsoleReport report(output, texts, options);
     FirmwareUpgrade upgrade(link, texts, report);
     report.setUpgrade(&upgrade);
     interrupted = 0;
@@ -160,6 +165,11 @@ int runUpgrade(CliOutput& output, Link& link, const TextSource& texts, const Upg
     output.set(QStringLiteral("firmware"), record.FirmwareText);
     output.set(QStringLiteral("checksum"), result.checksum);
     output.line(record.FirmwareText + QLatin1Char('\t') + result.checksum);
+    // Not the firmware the file was chosen for: the status line said so.
+    if (result.versionDiffers) {
+        output.noteError(report.lastStatus());
+        return ExitFailure;
+    }
     if (result.configurationIncomplete) {
         output.error(QStringLiteral("the sensor runs the new firmware, but its configuration could not be read whole "
                                     "afterwards: nothing was restored. Do not upgrade again; check its configuration "

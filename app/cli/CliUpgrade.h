@@ -1,7 +1,8 @@
 #pragma once
 // dunmere-cli upgrade ADDR FILE [--yes] [--restore-config]: the firmware upgrade of the
-// Diagnostics page without the window. Status texts go to the output, the progress bar to
-// standard error; Ctrl-C cancels after the block in flight.
+// Diagnostics page without the window. Asks before anything is sent, naming the image and its
+// version; status texts go to the output, progress to standard error when that is a terminal;
+// Ctrl-C cancels after the read or block in flight.
 
 #include <QStringList>
 
@@ -17,14 +18,15 @@ class CliOutput;
 struct UpgradeOptions {
     int address = 0;
     QString file;
-    bool yes = false;             // no question before the first block
+    bool yes = false;             // no question before anything is sent
     bool restoreConfig = false;   // write back the values the new firmware changed
 };
 
 // Parses the command's arguments; false with a reason for a usage error.
 [[nodiscard]] bool parseUpgradeOptions(const QStringList& args, UpgradeOptions& options, QString& error);
 
-// Runs the upgrade on the open link; the exit status (0 upgraded, 1 failed or cancelled).
+// Runs the upgrade on the open link; the exit status (0 upgraded, 1 failed, cancelled or another
+// version than the file names, 3 upgraded but the configuration not read whole afterwards).
 // JSON: address, file, previousFirmware, "status" (the status texts), "changed" (values the
 // new firmware changed), upgraded, and once upgraded firmware and checksum.
 [[nodiscard]] int runUpgrade(CliOutput& output, Link& link, const TextSource& texts, const UpgradeOptions& options, int editionType);

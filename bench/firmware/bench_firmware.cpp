@@ -45,9 +45,11 @@ public:
     QString text(const QString& key) const override { return key; }
 };
 
+// Says yes to the upgrade and nothing else.
 class Quiet final : public UpgradeReport {
 public:
     void status(const QString&) override {}
+    bool confirm(const QString&) override { return true; }
 };
 
 QByteArray container()

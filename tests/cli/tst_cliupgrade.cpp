@@ -1,7 +1,9 @@
-// dunmere-cli upgrade: the whole upgrade with --restore-config in process on the virtual
-// clock (a real-time run of 512 blocks at 9600 baud would take a minute and a half); as a
-// program on its simulated bus, a file without the sensor's image, a usage error and Ctrl-C
-// during the transfer.
+// dunmere-cli upgrade: the whole upgrade with --restore-config and the exit status of each
+// outcome (a sensor falling silent before, during and after the blocks, another version than
+// the file names) in process on the virtual clock (a real-time run of 512 blocks at 9600 baud
+// would take a minute and a half); as a program on its simulated bus, the question naming the
+// image, a file without the sensor's image, usage errors, and Ctrl-C during the transfer with
+// the progress bar on a terminal and none when standard error is not one.
 
 #include "CliRunner.h"
 #include "TestTexts.h"
@@ -14,9 +16,53 @@
 #include <QProcess>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace dunmere;
 using namespace dunmere::test;
+
+namespace {
+
+// A pseudo-terminal for the program's standard error: there it sees a terminal.
+class Terminal {
+public:
+    Terminal() : master_(posix_openpt(O_RDWR | O_NOCTTY))
+    {
+        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) {
+            path_ = QString::fromLocal8Bit(ptsname(master_));
+            fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+        }
+    }
+    ~Terminal()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    [[nodiscard]] const QString& path() const { return path_; }
+    // What the program wrote so far.
+    QByteArray read()
+    {
+        QByteArray out;
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(master_, buffer, sizeof buffer)) > 0)
+            out.append(buffer, n);
+        return out;
+    }
+
+private:
+    int master_;
+    QString path_;
+};
+
+// The block command of block n as --trace shows it: "00003," in hex.
+QByteArray tracedBlock(int n) { return QByteArray::number(n).rightJustified(5, '0').append(',').toHex(' '); }
+
+}  // namespace
 
 class TstCliUpgrade : public QObject {
     Q_OBJECT
@@ -24,9 +70,11 @@ class TstCliUpgrade : public QObject {
     QTemporaryDir dataFolder;
     QString threeImageFile;
 
-    QProcess* start(const QStringList& arguments)
+    QProcess* start(const QStringList& arguments, const QString& standardError = {})
     {
         auto* process = new QProcess(this);
+        if (!standardError.isEmpty())
+            process->setStandardErrorFile(standardError);
         CliRunner(QStringLiteral(DUNMERE_CLI), dataFolder.path())
             .start(*process, QStringList{QStringLiteral("--simulate"), QStringLiteral("1:89")} + arguments);
         return process;
@@ -63,6 +111,48 @@ private slots:
         QCOMPARE(sensor->parameters().value(14), QByteArray("4"));
     }
 
+    // Each outcome has its exit status: a script that sees 1 may upgrade again, one that sees
+    // 3 must not (the new firmware runs).
+    void outcomesAndTheirExitStatus_data()
+    {
+        QTest::addColumn<QByteArray>("index");
+        QTest::addColumn<int>("silentFrom");  // the frame from which the sensor is silent; -1 never
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("firmwareAfter");
+        const QByteArray named = ThreeImageIndex;
+        // The first read of parameter 50, then 34 reads, 512 blocks, the restart, 50 and 51 again.
+        const int afterReadBack = 1 + 34 + 512 + 3;
+        QTest::newRow("upgraded") << named << -1 << int(cli::ExitOk) << QByteArray("QX0089 v1.13");
+        QTest::newRow("silent in the reading before") << named << 6 << int(cli::ExitFailure) << QByteArray("QX0089 v1.12");
+        QTest::newRow("silent in the blocks") << named << 200 << int(cli::ExitFailure) << QByteArray("QX0089 v1.12");
+        QTest::newRow("silent in the reading after") << named << afterReadBack + 4 << int(cli::ExitUpgradedUnchecked)
+                                                     << QByteArray("QX0089 v1.13");
+        QTest::newRow("another version than the file names")
+            << QByteArray("=QX0077#01=QX0089 v1.20#02@") << -1 << int(cli::ExitFailure) << QByteArray("QX0089 v1.13");
+    }
+    void outcomesAndTheirExitStatus()
+    {
+        QFETCH(QByteArray, index);
+        QFETCH(int, silentFrom);
+        QFETCH(int, status);
+        QFETCH(QByteArray, firmwareAfter);
+        SimBench bench(Transport::Kind::Serial);
+        KeyTexts texts;
+        int frames = 0;
+        QObject::connect(&bench.bus, &sim::SimBus::frameHandled, [&] {
+            if (++frames == silentFrom)
+                QVERIFY(bench.bus.setSensorFaults(1, sim::FaultSet{.silence = true}));
+        });
+        cli::UpgradeOptions options;
+        options.address = 1;
+        options.file = writeFile(files, QStringLiteral("outcome.fw"), firmwareContainer(index, threeImages()));
+        options.yes = true;
+        cli::CliOutput output(cli::Options::Output::Json, QStringLiteral("upgrade"));
+        QCOMPARE(cli::runUpgrade(output, bench.link, texts, options, 0), status);
+        QCOMPARE(bench.bus.sensorAt(1)->firmwareText(), firmwareAfter);
+        QCOMPARE(output.failed(), status != int(cli::ExitOk));
+    }
+
     void fileWithoutTheSensorsImageSendsNothing()
     {
         const QString file = writeFile(files, QStringLiteral("other.fw"),
@@ -86,17 +176,60 @@ private slots:
         QCOMPARE(finish(start(arguments)).status, 2);
     }
 
+    // Ctrl-C during the blocks, with standard error a terminal: the bar shows the blocks, the
+    // upgrade ends after the block in flight and says the sensor now lacks complete firmware.
     void ctrlCCancelsAfterTheBlockInFlight()
     {
-        QProcess* process = start({QStringLiteral("upgrade"), QStringLiteral("1"), threeImageFile, QStringLiteral("--yes")});
+        Terminal terminal;
+        QVERIFY(!terminal.path().isEmpty());
+        QProcess* process =
+            start({QStringLiteral("upgrade"), QStringLiteral("1"), threeImageFile, QStringLiteral("--yes")}, terminal.path());
         QByteArray err;
         // Wait for the bar to show a few blocks, then press Ctrl-C.
-        QTRY_VERIFY_WITH_TIMEOUT((err += process->readAllStandardError()).contains("  3/512"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT((err += terminal.read()).contains("  3/512"), 30000);
+        QVERIFY(err.contains("Reading the configuration before the upgrade: 33 of 34"));
         ::kill(pid_t(process->processId()), SIGINT);
         const CliRun r = finish(process);
         QCOMPARE(r.status, 1);
+        QVERIFY2(r.out.contains(QStringLiteral("Upgrade Cancelled\nThe sensor now lacks complete firmware")), qPrintable(r.out));
+        QVERIFY(!r.out.contains(QStringLiteral("QX0089 v1.13\t")));
+    }
+
+    // Standard error a file or a pipe: no bar and no progress lines in it, only what --trace
+    // asked for.
+    void noProgressWhenStandardErrorIsNoTerminal()
+    {
+        QProcess* process = start({QStringLiteral("--trace"), QStringLiteral("upgrade"), QStringLiteral("1"), threeImageFile,
+                                   QStringLiteral("--yes")});
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += process->readAllStandardError()).contains(tracedBlock(3)), 30000);
+        ::kill(pid_t(process->processId()), SIGINT);
+        const CliRun r = finish(process);
+        QCOMPARE(r.status, 1);
+        err += r.err.toUtf8();
+        QVERIFY(!err.contains("/512"));
+        QVERIFY(!err.contains('\r'));
+        QVERIFY(!err.contains("Reading the configuration"));
         QVERIFY2(r.out.contains(QStringLiteral("Upgrade Cancelled")), qPrintable(r.out));
-        QVERIFY(!r.out.contains(QStringLiteral("QX0089 v1.13")));
+    }
+
+    // Without --yes: the question names the sensor, the image and its version, the file and
+    // the firmware it replaces; "n" sends nothing.
+    void theQuestionNamesTheImageAndNoSendsNothing()
+    {
+        QProcess* process =
+            start({QStringLiteral("--trace"), QStringLiteral("upgrade"), QStringLiteral("1"), threeImageFile});
+        process->write("n\n");
+        process->closeWriteChannel();
+        const CliRun r = finish(process);
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Sensor at address 1: Write the firmware QX0089 v1.13 (image 2 of the file "
+                                               "three.fw) into this sensor? It now runs QX0089 v1.12.")),
+                 qPrintable(r.err));
+        QVERIFY(r.err.contains(QStringLiteral("[y/N]")));
+        QVERIFY2(r.out.contains(QStringLiteral("Upgrade Cancelled\nNothing was sent: the sensor keeps its firmware.")),
+                 qPrintable(r.out));
+        QVERIFY(!r.err.contains(QString::fromLatin1(tracedBlock(0))));
     }
 };
 

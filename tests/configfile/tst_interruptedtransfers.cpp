@@ -6,6 +6,7 @@
 
 #include "ConfigFileExamples.h"
 #include "ConfigFileFixture.h"
+#include "ExchangeCuts.h"
 #include "configfile/ConfigurationTransfer.h"
 #include "link/NumberRules.h"
 
@@ -16,8 +17,6 @@ using namespace dunmere;
 using namespace dunmere::test;
 
 namespace {
-
-enum class Cut { None, Silent, Question, Close };
 
 // The scripted sensor of the other tests, counting exchanges and interrupted at one of them.
 struct Interrupted {
@@ -56,16 +55,6 @@ bool put(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-const char* name(Cut cut)
-{
-    switch (cut) {
-    case Cut::Silent: return "silent from";
-    case Cut::Question: return "\"?\" at";
-    case Cut::Close: return "closing at";
-    default: return "";
-    }
 }
 
 }  // namespace
@@ -112,9 +101,9 @@ private slots:
         QCOMPARE(whole, FileBytes(Type89BrixFile()));
         QVERIFY(total > 30);
 
-        for (const Cut cut : {Cut::Silent, Cut::Question, Cut::Close}) {
+        for (const Cut cut : EveryCut) {
             for (int k = 0; k < total; ++k) {
-                const QString where = QStringLiteral("%1 exchange %2").arg(QLatin1String(name(cut))).arg(k);
+                const QString where = cutAt(cut, k);
                 const SaveOutcome outcome = save(cut, k, nullptr);
                 const QByteArray now = contents(path);
                 const bool beside = QFile::exists(IncompleteFilePath(path));
@@ -187,9 +176,9 @@ private slots:
         QCOMPARE(restored.value(8), QStringLiteral("20.00"));
         QCOMPARE(restored.value(10), QStringLiteral("720.00"));
 
-        for (const Cut cut : {Cut::Silent, Cut::Question, Cut::Close}) {
+        for (const Cut cut : EveryCut) {
             for (int k = 0; k < total; ++k) {
-                const QString where = QStringLiteral("%1 exchange %2").arg(QLatin1String(name(cut))).arg(k);
+                const QString where = cutAt(cut, k);
                 QMap<int, QString> after;
                 const RestoreOutcome outcome = restore(cut, k, after, nullptr);
                 bool allAsFile = true;

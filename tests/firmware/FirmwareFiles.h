@@ -28,8 +28,9 @@ inline QByteArray firmwareContainer(const QByteArray& index, const QList<QByteAr
     return file;
 }
 
-// Three images: QX0077, QX0089 (image 2) and the Brix edition's QX0070.
-inline const QByteArray ThreeImageIndex = "=QX0077 standard#01=QX0089 rev B#02=QX0070 brix#03@";
+// Three images: QX0077, QX0089 (image 2, its index naming the version it holds) and the Brix
+// edition's QX0070.
+inline const QByteArray ThreeImageIndex = "=QX0077 standard#01=QX0089 v1.13#02=QX0070 brix#03@";
 
 inline QList<QByteArray> threeImages()
 {

@@ -18,6 +18,8 @@ class TstFirmwareContainer : public QObject {
 private slots:
     void locatesTheImageForThePartNumber_data();
     void locatesTheImageForThePartNumber();
+    void indexNamesTheImageAndItsVersion_data();
+    void indexNamesTheImageAndItsVersion();
     void partNumberFollowsTheBrixEditionRule_data();
     void partNumberFollowsTheBrixEditionRule();
     void blockCommandIsTheDocumentedBytes();
@@ -74,6 +76,32 @@ void TstFirmwareContainer::locatesTheImageForThePartNumber()
         return;
     // The device stands on the image's first byte.
     QCOMPARE(buffer.read(128), threeImages().at(number - 1).left(128));
+}
+
+void TstFirmwareContainer::indexNamesTheImageAndItsVersion_data()
+{
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("version");
+    QTest::newRow("a version") << QByteArray("=QX0077 v2.11#01=QX0089 v1.13#02@") << "QX0089 v1.13" << "1.13";
+    QTest::newRow("a version among other words") << QByteArray("=QX0089  V1.14 2026-03 #02@") << "QX0089 V1.14 2026-03"
+                                                 << "1.14";
+    QTest::newRow("no version") << QByteArray("=QX0089 rev B#02@") << "QX0089 rev B" << "";
+    QTest::newRow("the part number alone") << QByteArray("=QX0089#02@") << "QX0089" << "";
+}
+
+void TstFirmwareContainer::indexNamesTheImageAndItsVersion()
+{
+    QFETCH(QByteArray, index);
+    QFETCH(QString, label);
+    QFETCH(QString, version);
+    QByteArray file = firmwareContainer(index, threeImages());
+    QBuffer buffer(&file);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const FirmwareImage image = LocateFirmwareImage(buffer, QStringLiteral("QX0089"));
+    QCOMPARE(image.outcome, FirmwareImage::Outcome::Found);
+    QCOMPARE(image.label, label);
+    QCOMPARE(image.version, version);
 }
 
 void TstFirmwareContainer::partNumberFollowsTheBrixEditionRule_data()

@@ -1,10 +1,12 @@
 // A firmware upgrade against the simulated bus on the virtual clock, through the program's
-// Link: the image chosen for the sensor is the one sent, the block replies and their retries,
-// cancel, the restart and read-back, refusals that send nothing, and the configuration
-// compared across the upgrade. The container layout itself is tested on its own.
+// Link: the question naming the image, the reading before the first block, the image chosen
+// for the sensor is the one sent, the block replies and their retries, cancel, the restart and
+// read-back with its version, refusals that send nothing, what a failure says the sensor is
+// left with, and the configuration compared across the upgrade. The container layout itself is
+// tested on its own; the upgrade cut at each of its exchanges in its own test.
 
-#include "TestTexts.h"
 #include "FirmwareFiles.h"
+#include "FirmwareTexts.h"
 #include "SimBench.h"
 #include "firmware/FirmwareUpgrade.h"
 #include "sensor/SensorRecord.h"
@@ -27,17 +29,38 @@ public:
             upgrade_->cancel();
     }
     void progress(int blocksDone) override { done = blocksDone; }
-    void sending(bool on) override { sendingStates << on; }
+    void reading(const QString& text, int read, int total) override
+    {
+        statuses << text;
+        readings << read;
+        readingTotal = total;
+        if (read == cancelAtRead && upgrade_)
+            upgrade_->cancel();
+    }
+    void cancellable(bool on) override { cancellableStates << on; }
+    bool confirm(const QString& question) override
+    {
+        questions << question;
+        sentBeforeQuestion = sent();
+        return answerYes;
+    }
     bool askRestore(const QList<ConfigurationChange>& changes) override
     {
         asked = changes;
         return restore;
     }
 
+    std::function<int()> sent;  // frames the bus heard so far
     QStringList statuses;
     int done = 0;
-    QList<bool> sendingStates;
+    QList<int> readings;
+    int readingTotal = 0;
+    QList<bool> cancellableStates;
     int cancelBeforeBlock = -1;  // cancels while this block is in flight
+    int cancelAtRead = -1;       // cancels before this read of the first reading
+    bool answerYes = true;
+    QStringList questions;
+    int sentBeforeQuestion = -1;
     bool restore = false;
     QList<ConfigurationChange> asked;
 
@@ -48,14 +71,18 @@ private:
 struct Upgrade {
     SimBench bench{Transport::Kind::Serial};
     QTemporaryDir dir;
-    KeyTexts texts;
+    FirmwareTexts texts;
     FirmwareUpgrade* running = nullptr;
     RecordingReport report{running};
     FirmwareUpgrade upgrade{bench.link, texts, report};
     SensorRecord record;
     int address = 1;
 
-    Upgrade() { running = &upgrade; }
+    Upgrade()
+    {
+        running = &upgrade;
+        report.sent = [this] { return int(bench.bus.received().size()); };
+    }
 
     sim::VirtualSensor& sensor() { return *bench.bus.sensorAt(address); }
 
@@ -91,7 +118,12 @@ QString progressText(const char* percent) { return QStringLiteral("LangUpgrade L
 class TstFirmwareUpgrade : public QObject {
     Q_OBJECT
 private slots:
+    void asksFirstNamingTheImageAndItsVersion();
+    void firstReadingShowsProgressAndEndsEarly_data();
+    void firstReadingShowsProgressAndEndsEarly();
     void sendsImageTwoAndReadsTheNewFirmwareBack();
+    void versionReadBackIsComparedWithTheIndex_data();
+    void versionReadBackIsComparedWithTheIndex();
     void brixEditionSendsTheQX0070ImageToAQX0063Sensor();
     void refusalsSendNothing_data();
     void refusalsSendNothing();
@@ -104,6 +136,72 @@ private slots:
     void configurationComparisonListsWhatTheRestartChanged();
     void sensorSwappedAtTheSameAddressGetsNothing();
 };
+
+void TstFirmwareUpgrade::asksFirstNamingTheImageAndItsVersion()
+{
+    Upgrade u;
+    u.report.answerYes = false;
+    u.bench.bus.clearReceived();
+    const UpgradeResult result = u.run(firmwareContainer(ThreeImageIndex, threeImages()));
+    // Before anything reached the sensor: the image as its index names it, its number, the
+    // file and the firmware it replaces.
+    QCOMPARE(u.report.questions, QStringList{"FirmwareConfirm QX0089 v1.13|2|upgrade.bin|QX0089 v1.12"});
+    QCOMPARE(u.report.sentBeforeQuestion, 0);
+    QVERIFY(!result.succeeded);
+    QCOMPARE(result.firmware, FirmwareLeft::Unchanged);
+    QVERIFY(u.bench.bus.received().isEmpty());
+    QCOMPARE(u.report.statuses.last(), QStringLiteral("LangUpgrade LangCancelled\nFirmwareNothingSent"));
+}
+
+void TstFirmwareUpgrade::firstReadingShowsProgressAndEndsEarly_data()
+{
+    QTest::addColumn<int>("silentFrom");  // the read from which the sensor is silent
+    QTest::addColumn<int>("cancelAt");    // the read before which Cancel is clicked
+    QTest::addColumn<int>("framesHeard");
+    QTest::addColumn<QString>("status");
+    const QString notResponding = QStringLiteral("LangSensor 1 LangNotResponding\nFirmwareNothingSent");
+    // Each unanswered read is tried three times, then the reading ends.
+    QTest::newRow("silent from the first read") << 0 << -1 << 3 << notResponding;
+    QTest::newRow("silent from read 12") << 12 << -1 << 12 + 3 << notResponding;
+    QTest::newRow("cancel before read 10") << -1 << 10 << 10
+                                           << QStringLiteral("LangUpgrade LangCancelled\nFirmwareNothingSent");
+}
+
+void TstFirmwareUpgrade::firstReadingShowsProgressAndEndsEarly()
+{
+    QFETCH(int, silentFrom);
+    QFETCH(int, cancelAt);
+    QFETCH(int, framesHeard);
+    QFETCH(QString, status);
+    Upgrade u;
+    u.report.cancelAtRead = cancelAt;
+    u.bench.bus.clearReceived();
+    int handled = 0;
+    const auto silence = [&] { QVERIFY(u.bench.bus.setSensorFaults(u.address, sim::FaultSet{.silence = true})); };
+    if (silentFrom == 0)
+        silence();
+    QObject::connect(&u.bench.bus, &sim::SimBus::frameHandled, [&] {
+        if (++handled == silentFrom)
+            silence();
+    });
+    const qint64 start = Clock::current().nowMs();
+    const UpgradeResult result = u.run(firmwareContainer(ThreeImageIndex, threeImages()));
+    QVERIFY(!result.succeeded);
+    QVERIFY(!result.sentAnything);
+    QCOMPARE(u.bench.bus.received().size(), framesHeard);
+    QCOMPARE(u.report.statuses.last(), status);
+    // Progress before every read, and Cancel live from the first one.
+    const int last = silentFrom >= 0 ? silentFrom : cancelAt;
+    QList<int> expected;
+    for (int read = 0; read <= last; ++read)
+        expected << read;
+    QCOMPARE(u.report.readings, expected);
+    QCOMPARE(u.report.readingTotal, 34);
+    QVERIFY(u.report.statuses.contains(QStringLiteral("FirmwareReadingBefore 0|34|%3|%4")));
+    QCOMPARE(u.report.cancellableStates, (QList<bool>{true, false}));
+    // Seconds, not the minutes of 34 reads each waiting out its time-outs.
+    QVERIFY2(Clock::current().nowMs() - start < 10000, qPrintable(QString::number(Clock::current().nowMs() - start)));
+}
 
 void TstFirmwareUpgrade::sendsImageTwoAndReadsTheNewFirmwareBack()
 {
@@ -123,7 +221,7 @@ void TstFirmwareUpgrade::sendsImageTwoAndReadsTheNewFirmwareBack()
     QCOMPARE(u.record.FirmwareVersion, 1.13);
     QCOMPARE(result.checksum, QString::fromLatin1(u.sensor().checksumText()));
     QCOMPARE(u.report.done, 512);
-    QCOMPARE(u.report.sendingStates, (QList<bool>{true, false}));
+    QCOMPARE(u.report.cancellableStates, (QList<bool>{true, false}));
     // The progress advanced block by block, the restart and read-back were shown, and the
     // status ends empty.
     QVERIFY(u.report.statuses.contains(progressText("0%")));
@@ -133,6 +231,37 @@ void TstFirmwareUpgrade::sendsImageTwoAndReadsTheNewFirmwareBack()
     QCOMPARE(u.report.statuses.indexOf(QStringLiteral("LangRequestFirmware")), wait + 1);
     QCOMPARE(u.report.statuses.indexOf(QStringLiteral("LangUpgrade LangWritten")), wait + 2);
     QCOMPARE(u.report.statuses.last(), QString());
+    QVERIFY(!result.versionDiffers);
+}
+
+void TstFirmwareUpgrade::versionReadBackIsComparedWithTheIndex_data()
+{
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<QByteArray>("imageText");  // the firmware text image 2 brings
+    QTest::addColumn<QString>("status");
+    const QByteArray named = "=QX0077#01=QX0089 v1.13#02@";
+    QTest::newRow("the version named") << named << QByteArray("QX0089 v1.13") << QString();
+    QTest::newRow("another version") << QByteArray("=QX0089 V1.14 2026-03#02@") << QByteArray("QX0089 v1.13")
+                                     << QStringLiteral("FirmwareVersionDiffers QX0089 v1.13|1.14|%3|%4");
+    // The sensor took nothing new: it answers its old version, and the page would show it.
+    QTest::newRow("image that did not take") << named << QByteArray()
+                                             << QStringLiteral("FirmwareVersionDiffers QX0089 v1.12|1.13|%3|%4");
+    QTest::newRow("index naming no version") << QByteArray("=QX0089 rev B#02@") << QByteArray("QX0089 v1.13") << QString();
+}
+
+void TstFirmwareUpgrade::versionReadBackIsComparedWithTheIndex()
+{
+    QFETCH(QByteArray, index);
+    QFETCH(QByteArray, imageText);
+    QFETCH(QString, status);
+    Upgrade u;
+    const UpgradeResult result =
+        u.run(firmwareContainer(index, {firmwareImage(1, "QX0077 v2.11"), firmwareImage(2, imageText)}));
+    QVERIFY2(result.succeeded, qPrintable(result.resultText));
+    QCOMPARE(result.versionDiffers, !status.isEmpty());
+    QCOMPARE(u.report.statuses.last(), status);
+    // The record holds what the sensor answered, whatever the file said.
+    QCOMPARE(u.record.FirmwareText, QString::fromLatin1(u.sensor().firmwareText()));
 }
 
 void TstFirmwareUpgrade::brixEditionSendsTheQX0070ImageToAQX0063Sensor()
@@ -175,6 +304,7 @@ void TstFirmwareUpgrade::refusalsSendNothing()
     QVERIFY(!result.sentAnything);
     QVERIFY2(result.resultText.startsWith(status), qPrintable(result.resultText));
     QCOMPARE(u.report.statuses.last(), result.resultText);
+    QVERIFY(u.report.questions.isEmpty());
     QVERIFY(u.bench.bus.received().isEmpty());
 }
 
@@ -194,8 +324,9 @@ void TstFirmwareUpgrade::blockErrorsEndAtOnce()
     Upgrade u;
     u.sensor().firmware().setBlockAnswer(37, answer);
     const UpgradeResult result = u.run(firmwareContainer(ThreeImageIndex, threeImages()));
-    QCOMPARE(result.resultText, status);
-    QCOMPARE(u.report.statuses.last(), status);
+    QCOMPARE(result.resultText, status + QStringLiteral("\nFirmwareIncomplete"));
+    QCOMPARE(result.firmware, FirmwareLeft::Incomplete);
+    QCOMPARE(u.report.statuses.last(), result.resultText);
     QCOMPARE(u.blocks().size(), 38);
     QCOMPARE(u.restartsSent(), 0);
     QCOMPARE(u.record.FirmwareText, QStringLiteral("QX0089 v1.12"));
@@ -206,7 +337,7 @@ void TstFirmwareUpgrade::unansweredBlockIsSentSixTimesOneSecondApart()
     Upgrade u;
     u.sensor().firmware().setBlockAnswer(5, BA::Silence);
     const UpgradeResult result = u.run(firmwareContainer(ThreeImageIndex, threeImages()));
-    QCOMPARE(result.resultText, QStringLiteral("LangError - -99"));
+    QCOMPARE(result.resultText, QStringLiteral("LangError - -99\nFirmwareIncomplete"));
     const auto blocks = u.blocks();
     QCOMPARE(blocks.size(), 5 + 6);
     for (int i = 5; i < blocks.size(); ++i)
@@ -231,7 +362,7 @@ void TstFirmwareUpgrade::notRecognisedIsRetriedNeverAccepted()
     Upgrade always;
     always.sensor().firmware().setBlockAnswer(9, BA::NotRecognised);
     result = always.run(firmwareContainer(ThreeImageIndex, threeImages()));
-    QCOMPARE(result.resultText, QStringLiteral("LangError - ?"));
+    QCOMPARE(result.resultText, QStringLiteral("LangError - ?\nFirmwareIncomplete"));
     QCOMPARE(always.blocks().size(), 9 + 6);
     QCOMPARE(always.sensor().firmware().blocksReceived(), 9);
 }
@@ -241,13 +372,15 @@ void TstFirmwareUpgrade::cancelDuringBlock100StopsBefore101()
     Upgrade u;
     u.report.cancelBeforeBlock = 100;
     const UpgradeResult result = u.run(firmwareContainer(ThreeImageIndex, threeImages()));
-    QCOMPARE(result.resultText, QStringLiteral("LangUpgrade LangCancelled"));
+    // Cancelled, but not harmless: the sensor is left without complete firmware, and the user
+    // is told so.
+    QCOMPARE(result.resultText, QStringLiteral("LangUpgrade LangCancelled\nFirmwareIncomplete"));
     QCOMPARE(u.report.statuses.last(), result.resultText);
     const auto blocks = u.blocks();
     QCOMPARE(blocks.size(), 101);
     QCOMPARE(blocks.last().payload.left(8), QByteArray("P\x12" "00100,"));
     QCOMPARE(u.restartsSent(), 0);
-    QCOMPARE(u.report.sendingStates, (QList<bool>{true, false}));
+    QCOMPARE(u.report.cancellableStates, (QList<bool>{true, false}));
 }
 
 void TstFirmwareUpgrade::sensorThatAnswersTheRestartIsReportedFailed()
@@ -255,7 +388,9 @@ void TstFirmwareUpgrade::sensorThatAnswersTheRestartIsReportedFailed()
     Upgrade u;
     u.sensor().setRefusesRestart(true);
     const UpgradeResult result = u.run(firmwareContainer(ThreeImageIndex, threeImages()));
-    QCOMPARE(result.resultText, QStringLiteral("LangError LangUpgrade LangFailed"));
+    QCOMPARE(result.resultText, QStringLiteral("LangError LangUpgrade LangFailed\nFirmwareUnconfirmed"));
+    QCOMPARE(result.firmware, FirmwareLeft::Unconfirmed);
+    QCOMPARE(u.report.statuses.last(), result.resultText);
     QCOMPARE(u.restartsSent(), 1);
     QCOMPARE(u.record.FirmwareText, QStringLiteral("QX0089 v1.12"));
 }
@@ -304,7 +439,7 @@ void TstFirmwareUpgrade::sensorSwappedAtTheSameAddressGetsNothing()
     QVERIFY(!result.succeeded);
     QVERIFY(!result.sentAnything);
     QVERIFY(u.blocks().isEmpty());
-    QCOMPARE(result.resultText, QStringLiteral("FirmwareSensorChanged"));
+    QCOMPARE(result.resultText, QStringLiteral("FirmwareSensorChanged 1|QX0089 v1.12|QX0077 v2.10|%4\nFirmwareNothingSent"));
     QCOMPARE(u.record.FirmwareText, QStringLiteral("QX0077 v2.10"));
 }
 

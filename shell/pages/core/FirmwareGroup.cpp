@@ -70,7 +70,7 @@ bool FirmwareGroup::serve(const QString& fileName)
 
 void FirmwareGroup::status(const QString& text) { ctx_.model.setText(QStringLiteral("LblUpgradeStatus"), text); }
 
-void FirmwareGroup::sending(bool on)
+void FirmwareGroup::cancellable(bool on)
 {
     ControlModel& m = ctx_.model;
     m.setVisible(QStringLiteral("CmdUpgradeCancel"), on);
@@ -79,6 +79,14 @@ void FirmwareGroup::sending(bool on)
     const bool upgradeLevel = m.visible(QStringLiteral("CmdLogOut_0")) || !m.visible(QStringLiteral("FramePW"));
     m.setVisible(QStringLiteral("CmdUpgrade"), !on && upgradeLevel);
     m.setEnabled(QStringLiteral("CmdUpgrade"), !on);
+}
+
+bool FirmwareGroup::confirm(const QString& question)
+{
+    // Without a message window no one could have said yes.
+    if (!ctx_.messages || ctx_.closing())
+        return false;
+    return ctx_.messages->show(ctx_.nameLine() + QStringLiteral("\n\n") + question, MessageButtons::YesNo);
 }
 
 bool FirmwareGroup::askRestore(const QList<ConfigurationChange>& changes)

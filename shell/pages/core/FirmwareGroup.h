@@ -1,7 +1,8 @@
 #pragma once
 // The Diagnostics page's firmware group: CmdUpgrade raises the upgrade request, the task timer
-// serves it with the firmware upgrade procedure, CmdUpgradeCancel stops it after the block in
-// flight, LblUpgradeStatus follows every step. While blocks are sent the long-running buttons
+// serves it with the firmware upgrade procedure after the user confirmed the image named,
+// CmdUpgradeCancel stops it after the read or block in flight, LblUpgradeStatus follows every
+// step. While blocks are sent the long-running buttons
 // stay disabled, page entries included, so nothing else reaches the sensor between blocks.
 
 #include "PagesContext.h"
@@ -38,7 +39,8 @@ public:
     void keepButtonsOff();
 
     void status(const QString& text) override;
-    void sending(bool on) override;
+    void cancellable(bool on) override;
+    [[nodiscard]] bool confirm(const QString& question) override;
     [[nodiscard]] bool askRestore(const QList<ConfigurationChange>& changes) override;
 
 private:
