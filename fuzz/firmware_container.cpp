@@ -1,6 +1,7 @@
 // A firmware container as it arrives on a laptop: the head, the index and the positioning on
 // one image. Beyond not crashing: an image reported found starts inside the file, a whole one
-// of 65536 bytes fits in it, and the device then stands at its first byte.
+// of 65536 bytes fits in it, and the device then stands at its first byte; the name the index
+// gives it starts with the part number and holds the version taken from it.
 // Links: dunmere_firmware dunmere_link dunmere_sensor
 //
 // Input: one byte choosing the part number asked for, then the container's bytes.
@@ -25,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const FirmwareImage image = LocateFirmwareImage(device, part);
     if (image.outcome == FirmwareImage::Outcome::Found) {
         if (image.offset < 0 || image.offset + 65536 > bytes.size() || device.pos() != image.offset || image.number < 1)
+            std::abort();
+        if (!image.label.startsWith(part) || !image.label.contains(image.version))
             std::abort();
     }
     return 0;
