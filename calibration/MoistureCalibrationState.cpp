@@ -61,7 +61,8 @@ MoistureTickReport MoistureCalibrationState::tick(Link& link, const TextSource& 
                 report.sensorCalibration = report.write->readBack;
         }
     }
-    report.recompute = hasCalibrations && !exitPending;
+    // The fit runs on the leaving tick too: the record is saved with what the grid holds.
+    report.recompute = hasCalibrations;
     report.leave = exitPending;
     return report;
 }

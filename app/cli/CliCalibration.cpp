@@ -4,6 +4,7 @@
 #include "CliSession.h"
 
 #include "calibration/BrixFit.h"
+#include "calibration/BrixPoints.h"
 #include "calibration/BrixSensorProcedures.h"
 #include "calibration/CalibrationNotebook.h"
 #include "calibration/CalibrationNumbers.h"
@@ -45,7 +46,9 @@ constexpr std::array<CommandText, 5> Commands{{
      "Runs the Brix best-fit search on the points in FILE (as for fit-moisture, lab Brix in\n"
      "the last field) from the default start (101, 0.15, 0.17, -2.5) or from A,B,C,D\n"
      "(decimal points). Prints A to D and the error figure as the Brix window shows them,\n"
-     "then the rows as fit-moisture does, with the Brix the new coefficients give."},
+     "then the rows as fit-moisture does, with the Brix the new coefficients give; a ticked\n"
+     "row whose values are not numbers in 0...110 is \"unticked\", as the window does, and\n"
+     "takes no part in the search."},
     {"calibrations", "calibrations list|show NAME|export FILE [--brix]",
      "Works on the moisture calibration store calibdb.mdb in the data folder, or with --brix\n"
      "on brixcalibdb.mdb: list prints the names in the store's order, show prints one\n"
@@ -53,10 +56,11 @@ constexpr std::array<CommandText, 5> Commands{{
      "calibration to the end of FILE."},
     {"write-calibration", "write-calibration ADDR --moisture NAME|--brix NAME [--yes]",
      "Writes the stored calibration NAME to the sensor at ADDR as the calibration window does\n"
-     "(moisture: \"W1\" 0.0000, B, C and a given SSD; Brix: A to D into parameters 25 to 28;\n"
-     "then \"A1\") and reads it back: exit status 0 only when the sensor holds what was\n"
-     "written. Nothing is sent unless every value is a number. Without --yes it only prints\n"
-     "what it would write.",
+     "(moisture: \"W1\" 0.0000, B and C as the window's fit gives them for the stored points\n"
+     "under the record's rules setting, and a given SSD; an invalid calibration is refused;\n"
+     "Brix: A to D into parameters 25 to 28; then \"A1\") and reads it back: exit status 0\n"
+     "only when the sensor holds what was written. Nothing is sent unless every value is a\n"
+     "number. Without --yes it only prints what it would write.",
      true},
     {"averaging", "averaging ADDR start|stop",
      "Starts (\"A3\") or stops (\"A2\") the remote averaging of the sensor at ADDR and prints its reply.", true},
@@ -152,13 +156,12 @@ void printRows(const PointsFile& points, const CalibrationNotebook& book, const 
     }
 }
 
-int fitMoisture(const QStringList& args)
+int fitMoisture(const QStringList& args, const TextSource& texts)
 {
     if (args.isEmpty() || args.size() > 2 || (args.size() == 2 && args[1] != QLatin1String("--no-rules")))
         throw UsageError(QStringLiteral("fit-moisture takes FILE and optionally --no-rules"));
     const bool rulesOn = args.size() == 1;
     const PointsFile points = readPointsFile(args[0]);
-    const IniTexts texts;
     const MoistureFit fit = FitMoistureCalibration(points.rows, -1, rulesOn);
     printValue(QStringLiteral("LblCalB"), fit.bText());
     printValue(QStringLiteral("LblCalC"), fit.cText());
@@ -200,14 +203,17 @@ int fitBrix(const QStringList& args)
     if (path.isEmpty())
         throw UsageError(QStringLiteral("fit-brix needs FILE"));
     const PointsFile points = readPointsFile(path);
-    const BrixFitResult fit = BrixBestFit(points.rows, start);
+    // The rows the window would untick take no part in the search.
+    const BrixPointSet collected = CollectBrixPoints(points.rows, -1);
+    const CalibrationRows rows = ApplyVerdicts(points.rows, collected);
+    const BrixFitResult fit = BrixBestFit(rows, start);
     const BrixCoefficients& k = fit.coefficients;
     printValue(QStringLiteral("lblCalA"), FormatFixed(k.A, 4));
     printValue(QStringLiteral("lblCalB"), FormatFixed(k.B, 4));
     printValue(QStringLiteral("lblCalC"), FormatFixed(k.C, 4));
     printValue(QStringLiteral("lblCalcD"), FormatFixed(k.D, 4));
     printValue(QStringLiteral("LblErrorValue"), ShowBrixError(fit.error));
-    printRows(points, BrixNotebook(points.rows, k), [](int) { return false; });
+    printRows(points, BrixNotebook(rows, k), [&](int r) { return collected.verdicts[size_t(r)].unticked; });
     return ExitOk;
 }
 
@@ -219,7 +225,7 @@ QString columnText(const StoreColumn& c, const CalibrationRecord& r)
     return v.toString();
 }
 
-int calibrations(const QStringList& allArgs)
+int calibrations(const QStringList& allArgs, const TextSource& texts)
 {
     QStringList args = allArgs;
     const bool brix = args.removeAll(QStringLiteral("--brix")) > 0;
@@ -247,7 +253,6 @@ int calibrations(const QStringList& allArgs)
         complain(QStringLiteral("%1 is not a calibration store (%2); it was left as it is").arg(path, store.lastError()));
         return ExitFailure;
     }
-    const IniTexts texts;
     if (list) {
         for (const QString& name : store.names())
             out() << name << Qt::endl;
@@ -305,14 +310,21 @@ int writeCalibration(Session& s)
     }
     const bool brix = *kind == CalibrationKind::Brix;
     const std::array<QString, 4> brixValues{record->aValue, record->bValue, record->cValue, record->ssd};
+    // B and C are what the window's fit gives for the stored points now, never a stored
+    // result that may predate the last edit.
+    const MoistureFit fit = FitMoistureCalibration(record->rows, -1, record->rules);
+    if (!brix && !fit.result.hasLine) {
+        complain(MoistureStatusMessage(MoistureStatus::InvalidCalibration, s.texts));
+        return ExitFailure;
+    }
     if (!yes) {
         if (brix) {
             for (int i = 0; i < 4; ++i)
                 printValue(QStringLiteral("W%1").arg(25 + i), WireNumber(brixValues[size_t(i)]));
         } else {
             printValue(QStringLiteral("W1"), QStringLiteral("0.0000"));
-            printValue(QStringLiteral("W2"), WireNumber(record->bValue));
-            printValue(QStringLiteral("W3"), WireNumber(record->cValue));
+            printValue(QStringLiteral("W2"), WireNumber(fit.bText()));
+            printValue(QStringLiteral("W3"), WireNumber(fit.cText()));
             if (!record->ssd.isEmpty())
                 printValue(QStringLiteral("W4"), WireNumber(record->ssd));
         }
@@ -330,7 +342,7 @@ int writeCalibration(Session& s)
         outcome = w.outcome;
         message = w.message;
     } else {
-        const CalibrationWrite w = WriteMoistureCalibration(s.link, address, record->bValue, record->cValue, record->ssd, s.texts);
+        const CalibrationWrite w = WriteMoistureCalibration(s.link, address, fit.bText(), fit.cText(), record->ssd, s.texts);
         if (w.outcome != CalibrationWriteOutcome::NotSent) {
             printValue(QStringLiteral("LblCurrentB"), w.readBack.B);
             printValue(QStringLiteral("LblCurrentC"), w.readBack.C);
@@ -392,14 +404,14 @@ int RunCalibrationCommand(Session& s)
     SetDecimalComma(ProbeDecimalComma());
     try {
         if (command == QLatin1String("fit-moisture"))
-            return fitMoisture(args);
+            return fitMoisture(args, s.texts);
         if (command == QLatin1String("fit-brix"))
             return fitBrix(args);
         if (command == QLatin1String("write-calibration"))
             return writeCalibration(s);
         if (command == QLatin1String("averaging"))
             return averaging(s);
-        return calibrations(args);
+        return calibrations(args, s.texts);
     } catch (const UsageError& e) {
         complain(e.text);
         QTextStream(stderr) << CalibrationCommandHelp(command);

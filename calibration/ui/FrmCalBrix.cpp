@@ -451,10 +451,11 @@ void FrmCalBrix::recordShown()
     const auto values = CoefficientsFromTexts(boxes);
     if (allText && values) {
         current_ = working_ = *values;
-        drawCurves(current_);
     } else {
-        drawCurves(DefaultBrixStart());
+        // The error figure and the red curve are of this record, never of the one before.
+        current_ = DefaultBrixStart();
     }
+    drawCurves(current_);
 }
 
 void FrmCalBrix::collectRecord(CalibrationRecord& r) const

@@ -28,6 +28,8 @@ private slots:
     void fitBrixFromAGivenStartFindsItsPoints();
     void usageErrors_data();
     void usageErrors();
+    void fitBrixLeavesOutTheRowsTheWindowUnticks();
+    void languageChoosesTheTexts();
     void storeCommands();
     void missingStoreIsNotMade();
     void writeCalibrationToASimulatedSensor();
@@ -159,6 +161,26 @@ void TestCliCalibration::usageErrors()
     QVERIFY(r.err.contains(QStringLiteral("Usage: dunmere-cli ")));
 }
 
+void TestCliCalibration::fitBrixLeavesOutTheRowsTheWindowUnticks()
+{
+    const QByteArray good = "1;;20;98.8\n1;;30;97.4\n1;;40;95.2\n1;;50;92.6\n1;;60;89.2\n";
+    const CliRun five = run({"fit-brix", write("five.txt", good)});
+    const CliRun six = run({"fit-brix", write("six.txt", good + "1;;75;150\n")});
+    QCOMPARE(six.status, 0);
+    // The lab Brix 150 is refused: the same search, the row marked.
+    QCOMPARE(six.out.section(u'\n', 0, 4), five.out.section(u'\n', 0, 4));
+    QVERIFY2(six.out.endsWith(QStringLiteral("\n6\t-\t-\tunticked\n")), qPrintable(six.out));
+}
+
+void TestCliCalibration::languageChoosesTheTexts()
+{
+    const QString file = write("p.txt", "0;;40;5\n");
+    const CliRun english = run({"fit-moisture", file});
+    const CliRun german = run({"--language", "1", "fit-moisture", file});
+    QVERIFY2(english.out.contains(QStringLiteral("LblMatStatus = Invalid Calibration")), qPrintable(english.out));
+    QVERIFY2(german.out.contains(QStringLiteral("LblMatStatus = Ung")), qPrintable(german.out));
+}
+
 void TestCliCalibration::storeCommands()
 {
     QVERIFY(QDir().mkpath(dir_->path() + QStringLiteral("/Quelmar/Dunmere")));
@@ -219,8 +241,11 @@ void TestCliCalibration::writeCalibrationToASimulatedSensor()
         for (const char* name : {"Gravel", "Broken"}) {
             QVERIFY(store.add(QString::fromLatin1(name), texts).done());
             dunmere::CalibrationRecord r = *store.record(QString::fromLatin1(name));
-            r.bValue = name == QByteArray("Gravel") ? QStringLiteral("0.2186") : QStringLiteral("abc");
-            r.cValue = QStringLiteral("-3.744");
+            // A stored result from before the last edit: what goes out is the fit of the points.
+            r.bValue = QStringLiteral("0.3");
+            r.cValue = QStringLiteral("-1");
+            if (name == QByteArray("Gravel"))
+                r.rows[0] = {true, QString(), QStringLiteral("40"), QStringLiteral("5")};
             QVERIFY(store.save(r, texts).done());
         }
     }
@@ -238,7 +263,8 @@ void TestCliCalibration::writeCalibrationToASimulatedSensor()
     r = run(bus + QStringList{"write-calibration", "1", "--moisture", "Broken", "--yes"});
     QCOMPARE(r.status, 1);
     QVERIFY(r.out.isEmpty());
-    QVERIFY2(r.err.contains(QStringLiteral("Invalid B Value")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("Invalid Calibration")), qPrintable(r.err));
+    QVERIFY(!r.err.contains(QStringLiteral("--yes")));
 
     QCOMPARE(run(bus + QStringList{"write-calibration", "1", "--moisture", "Clay", "--yes"}).status, 1);
     QCOMPARE(run({"write-calibration", "1", "--moisture", "Gravel", "--yes"}).status, 2);  // no bus

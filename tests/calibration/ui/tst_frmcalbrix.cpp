@@ -10,6 +10,7 @@
 #include "PagesFixture.h"
 #include "WindowDriver.h"
 #include "calibration/CalibrationNumbers.h"
+#include "calibration/CalibrationStore.h"
 #include "calibration/ui/FrmCalBrix.h"
 #include "link/NumberRules.h"
 
@@ -89,6 +90,7 @@ private slots:
     void rowEntriesAndTheirBrixColumns_data();
     void rowEntriesAndTheirBrixColumns();
     void closingDuringASearchStopsIt();
+    void recordWithoutFourCoefficientsIsJudgedByTheDefaultStart();
 };
 
 void TestFrmCalBrix::openingWithoutASensorWorksOffline()
@@ -320,6 +322,37 @@ void TestFrmCalBrix::closingDuringASearchStopsIt()
     b.sensor.received.clear();
     b.clock.clock.advance(6000);
     QVERIFY(b.sensor.received.isEmpty());
+}
+
+void TestFrmCalBrix::recordWithoutFourCoefficientsIsJudgedByTheDefaultStart()
+{
+    Bench b(false);
+    {
+        CalibrationStore store(CalibrationKind::Brix);
+        QVERIFY(store.open(b.dir.filePath(QStringLiteral("brixcalibdb.mdb"))) == CalibrationStore::OpenResult::Created);
+        for (const char* name : {"Fitted", "Damaged"}) {
+            QVERIFY(store.add(QString::fromLatin1(name), b.texts).done());
+            CalibrationRecord r = *store.record(QString::fromLatin1(name));
+            r.rows[0] = {true, QString(), QStringLiteral("40"), QStringLiteral("97")};
+            if (name == QByteArray("Fitted"))
+                r.aValue = QStringLiteral("99");
+            else
+                r.bValue = QStringLiteral("x");
+            QVERIFY(store.save(r, b.texts).done());
+        }
+    }
+    QVERIFY(b.window->open());
+    b.tickOnce();
+    CalibrationRows rows;
+    rows[0] = {true, QString(), QStringLiteral("40"), QStringLiteral("97")};
+    QCOMPARE(b.label("LblErrorValue"), ShowBrixError(BrixSquaredError(rows, {99, 0.15, 0.17, -2.5})));
+    auto* list = b.get<QComboBox>("ListCal");
+    list->setCurrentIndex(1);
+    emit list->activated(1);
+    b.tickOnce();
+    const QString expected = ShowBrixError(BrixSquaredError(rows, DefaultBrixStart()));
+    QCOMPARE(b.label("LblErrorValue"), expected);
+    QCOMPARE(b.window->store().record(QStringLiteral("Damaged"))->error, expected);
 }
 
 QTEST_MAIN(TestFrmCalBrix)

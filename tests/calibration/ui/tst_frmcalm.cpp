@@ -73,6 +73,7 @@ private slots:
     void writeWithAnInvalidSsdSendsNothing();
     void calibrationLockKeepsFilledRowsReadOnly();
     void closeIsServedByTheNextTick();
+    void anEditJustBeforeClosingIsStoredWithItsFit();
     void storeThatIsNotAStoreKeepsTheWindowShut();
 };
 
@@ -241,7 +242,7 @@ void TestFrmCalM::writeSendsTheFitAndChecksTheReadBack_data()
                                    << "LangSensor LangConfiguration LangWritten";
     QTest::newRow("with SSD") << "1.5" << "" << QStringList{"W1 0.0000", "W2 0.2186", "W3 -3.744", "W4 1.50", "A1"}
                               << "LangSensor LangConfiguration LangWritten";
-    QTest::newRow("read-back differs") << "" << "0.2" << QStringList{"W1 0.0000", "W2 0.2186", "W3 -3.744", "A1"} << "LangCommsError";
+    QTest::newRow("read-back differs") << "" << "0.25" << QStringList{"W1 0.0000", "W2 0.2186", "W3 -3.744", "A1"} << "LangCommsError";
     QTest::newRow("read-back missing") << "" << "?" << QStringList{"W1 0.0000", "W2 0.2186", "W3 -3.744", "A1"} << "LangCommsError";
 }
 
@@ -332,6 +333,26 @@ void TestFrmCalM::closeIsServedByTheNextTick()
     b.sensor.received.clear();
     b.clock.clock.advance(5000);
     QVERIFY(b.sensor.received.isEmpty());
+}
+
+void TestFrmCalM::anEditJustBeforeClosingIsStoredWithItsFit()
+{
+    Bench b(false);
+    QVERIFY(b.window->open());
+    b.createCalibration(QStringLiteral("Sand"));
+    b.typePoint(0, QStringLiteral("40"), QStringLiteral("5"));
+    b.tickOnce();
+    QCOMPARE(b.label("LblCalC"), QStringLiteral("-3.744"));
+    // The moisture changed in the last second, then the window is closed.
+    b.box("TextCalM", 0)->selectAll();
+    QTest::keyClicks(b.box("TextCalM", 0), QStringLiteral("6"));
+    b.window->close();
+    b.tickOnce();
+    const auto stored = b.window->store().record(QStringLiteral("Sand"));
+    QVERIFY(stored);
+    QCOMPARE(stored->rows[0].lab, QStringLiteral("6"));
+    QCOMPARE(stored->bValue, QStringLiteral("0.2186"));
+    QCOMPARE(stored->cValue, QStringLiteral("-2.744"));
 }
 
 void TestFrmCalM::storeThatIsNotAStoreKeepsTheWindowShut()
