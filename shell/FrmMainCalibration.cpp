@@ -33,6 +33,7 @@ CalibrationWindowSetup FrmMain::calibrationWindowSetup(bool brix)
     const ControlModel& controls = pages_->model();
     setup.calibrationLock = controls.checked(QStringLiteral("chkDisableCalib")) && !controls.visible(QStringLiteral("chkDisableConfig"));
     setup.programText = ProgramVersionText;
+    setup.language = texts_.language();
     setup.storePath = CalibrationStorePath(brix ? CalibrationKind::Brix : CalibrationKind::Moisture);
     setup.fileDialogs = fileDialogs_.get();
     setup.reportFolder = DocumentsFolder();

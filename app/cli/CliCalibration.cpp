@@ -225,7 +225,7 @@ QString columnText(const StoreColumn& c, const CalibrationRecord& r)
     return v.toString();
 }
 
-int calibrations(const QStringList& allArgs, const TextSource& texts)
+int calibrations(const QStringList& allArgs, const TextSource& texts, int language)
 {
     QStringList args = allArgs;
     const bool brix = args.removeAll(QStringLiteral("--brix")) > 0;
@@ -268,7 +268,7 @@ int calibrations(const QStringList& allArgs, const TextSource& texts)
             printValue(c.name, columnText(c, *record));
         return ExitOk;
     }
-    const ExportOutcome outcome = ExportCalibrations(store, args[1], texts, ProgramVersionText);
+    const ExportOutcome outcome = ExportCalibrations(store, args[1], texts, language, ProgramVersionText);
     if (outcome.code != ExportOutcome::Code::Written) {
         complain(outcome.message);
         return ExitFailure;
@@ -411,7 +411,7 @@ int RunCalibrationCommand(Session& s)
             return writeCalibration(s);
         if (command == QLatin1String("averaging"))
             return averaging(s);
-        return calibrations(args, s.texts);
+        return calibrations(args, s.texts, s.texts.language());
     } catch (const UsageError& e) {
         complain(e.text);
         QTextStream(stderr) << CalibrationCommandHelp(command);

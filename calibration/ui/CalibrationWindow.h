@@ -26,6 +26,7 @@ struct CalibrationWindowSetup {
     bool noSensor = false;                  // demonstration mode
     bool calibrationLock = false;           // rows holding data are read-only for this user
     QString programText;                    // "QX0068 v1.80", for the report
+    int language = 0;                       // the language in use: the report's code page
     QString storePath;                      // calibdb.mdb or brixcalibdb.mdb
     FileDialogs* fileDialogs = nullptr;     // the report's save dialog; none: no report
     QString reportFolder;                   // where that dialog starts

@@ -47,7 +47,7 @@ FrmCalBrix::FrmCalBrix(Link& link, const TextSource& texts, Messages& messages, 
                                       [this](const CalibrationRecord& r) { loadRecord(r); },
                                       [this](bool enabled) { setControlsEnabled(enabled); }},
                                      this);
-    stored_->setReport({setup_.fileDialogs, setup_.reportFolder, setup_.programText});
+    stored_->setReport({setup_.fileDialogs, setup_.reportFolder, setup_.programText, setup_.language});
     connect(stored_, &StoredCalibrations::listFilled, this, &FrmCalBrix::listFilled);
     connect(stored_, &StoredCalibrations::recordShown, this, &FrmCalBrix::recordShown);
     connect(stored_, &StoredCalibrations::created, this, [this] {

@@ -42,7 +42,7 @@ FrmCalM::FrmCalM(Link& link, const TextSource& texts, Messages& messages, Setup 
                                       [this](const CalibrationRecord& r) { loadRecord(r); },
                                       [this](bool enabled) { setControlsEnabled(enabled); }},
                                      this);
-    stored_->setReport({setup_.fileDialogs, setup_.reportFolder, setup_.programText});
+    stored_->setReport({setup_.fileDialogs, setup_.reportFolder, setup_.programText, setup_.language});
     connect(stored_, &StoredCalibrations::listFilled, this, &FrmCalM::listFilled);
     build();
     applyTexts();

@@ -7,6 +7,7 @@
 #include "link/Messages.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -214,7 +215,9 @@ void StoredCalibrations::onReport()
     const QString file = report_.dialogs ? report_.dialogs->saveFile(report_.folder, proposed, QStringLiteral("(*.txt)|*.txt"))
                                          : QString();
     if (!file.isEmpty()) {
-        const ExportOutcome outcome = ExportCalibrations(store_, file, texts_, report_.programText);
+        // The program's own dialogs list *.txt: a name typed without it gets it.
+        const QString path = QFileInfo(file).suffix().isEmpty() ? file + QStringLiteral(".txt") : file;
+        const ExportOutcome outcome = ExportCalibrations(store_, path, texts_, report_.language, report_.programText);
         if (outcome.code != ExportOutcome::Code::Written)
             message(outcome.message);
     }

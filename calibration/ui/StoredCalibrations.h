@@ -32,12 +32,13 @@ public:
         std::function<void(const CalibrationRecord&)> show;         // a record into the window's fields
         std::function<void(bool enabled)> setControlsEnabled;       // around selecting and deleting
     };
-    // Where the report goes: the dialog seam (none: every report is a cancel), its start folder
-    // and the program's identification for the preamble.
+    // Where the report goes: the dialog seam (none: every report is a cancel), its start folder,
+    // the program's identification for the preamble and the language in use (its code page).
     struct Report {
         FileDialogs* dialogs = nullptr;
         QString folder;
         QString programText;
+        int language = 0;
     };
 
     StoredCalibrations(CalibrationKind kind, Link& link, const TextSource& texts, Messages& messages, Host host,

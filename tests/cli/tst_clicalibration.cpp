@@ -32,6 +32,7 @@ private slots:
     void languageChoosesTheTexts();
     void storeCommands();
     void missingStoreIsNotMade();
+    void exportWritesTheCodePageOfTheLanguage();
     void writeCalibrationToASimulatedSensor();
 
 private:
@@ -221,6 +222,22 @@ void TestCliCalibration::storeCommands()
     QCOMPARE(bytes.count("        Dunmere: QX0068 v1.80\r\n"), 2);
     QCOMPARE(bytes.count("\r\nGravel\r\nB\t\t\t0.2186\r\nC\t\t\t 0 \r\n"), 2);
     QCOMPARE(run({"calibrations", "export", dir_->path()}).status, 1);
+}
+
+void TestCliCalibration::exportWritesTheCodePageOfTheLanguage()
+{
+    QVERIFY(QDir().mkpath(dir_->path() + QStringLiteral("/Quelmar/Dunmere")));
+    {
+        KeyTexts texts;
+        dunmere::CalibrationStore store(dunmere::CalibrationKind::Moisture);
+        QVERIFY(store.open(storePath("calibdb.mdb")) == dunmere::CalibrationStore::OpenResult::Created);
+        QVERIFY(store.add(QStringLiteral("\u041f\u0435\u0441\u043e\u043a"), texts).done());
+    }
+    const QString report = dir_->filePath("report.txt");
+    QCOMPARE(run({"--language", "8", "calibrations", "export", report}).status, 0);
+    QFile f(report);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("\r\n\xcf\xe5\xf1\xee\xea\r\nB\t\t\t"));
 }
 
 void TestCliCalibration::missingStoreIsNotMade()
