@@ -46,6 +46,11 @@ MoistureTickReport MoistureCalibrationState::tick(Link& link, const TextSource& 
             report.enableSensorList = true;
             report.averagingLabel = AveragingLabel::Hold;
         }
+        // A sensor left averaging by a closed window would go on holding its reading.
+        if (exitPending && averagingOn) {
+            averagingOn = false;
+            (void)SendAveraging(link, address, false);
+        }
         if (digitalAveraging)
             report.averagingLabel = ReadAveragingInput(link, address) ? AveragingLabel::Avg : AveragingLabel::Hold;
         report.unscaled = ReadUnscaledValues(link, address);

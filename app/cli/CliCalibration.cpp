@@ -54,13 +54,15 @@ constexpr std::array<CommandText, 5> Commands{{
      "on brixcalibdb.mdb: list prints the names in the store's order, show prints one\n"
      "calibration column by column (\"column = value\"), export adds the report of every\n"
      "calibration to the end of FILE."},
-    {"write-calibration", "write-calibration ADDR --moisture NAME|--brix NAME [--yes]",
+    {"write-calibration", "write-calibration ADDR --moisture NAME|--brix NAME [--yes] [--level-or-falling]",
      "Writes the stored calibration NAME to the sensor at ADDR as the calibration window does\n"
      "(moisture: \"W1\" 0.0000, B and C as the window's fit gives them for the stored points\n"
      "under the record's rules setting, and a given SSD; an invalid calibration is refused;\n"
      "Brix: A to D into parameters 25 to 28; then \"A1\") and reads it back: exit status 0\n"
      "only when the sensor holds what was written. Nothing is sent unless every value is a\n"
-     "number. Without --yes it only prints what it would write.",
+     "number. Without --yes it only prints what it would write. A moisture calibration\n"
+     "stored without the rules whose slope B is 0 or negative is refused unless\n"
+     "--level-or-falling confirms it as well.",
      true},
     {"averaging", "averaging ADDR start|stop",
      "Starts (\"A3\") or stops (\"A2\") the remote averaging of the sensor at ADDR and prints its reply.", true},
@@ -165,7 +167,7 @@ int fitMoisture(const QStringList& args, const TextSource& texts)
     const MoistureFit fit = FitMoistureCalibration(points.rows, -1, rulesOn);
     printValue(QStringLiteral("LblCalB"), fit.bText());
     printValue(QStringLiteral("LblCalC"), fit.cText());
-    printValue(QStringLiteral("LblMatStatus"), MoistureStatusMessage(fit.result.status, texts));
+    printValue(QStringLiteral("LblMatStatus"), MoistureFitMessage(fit.result, texts));
     printRows(points, MoistureNotebook(fit), [&](int r) { return fit.verdicts[size_t(r)].unticked; });
     return rulesOn && fit.result.status == MoistureStatus::InvalidCalibration ? ExitFailure : ExitOk;
 }
@@ -285,14 +287,17 @@ int writeCalibration(Session& s)
     std::optional<CalibrationKind> kind;
     QString name;
     bool yes = false;
+    bool levelOrFalling = false;
     for (qsizetype i = 1; i < args.size(); ++i) {
         if ((args[i] == QLatin1String("--moisture") || args[i] == QLatin1String("--brix")) && i + 1 < args.size() && !kind) {
             kind = args[i] == QLatin1String("--brix") ? CalibrationKind::Brix : CalibrationKind::Moisture;
             name = args[++i];
         } else if (args[i] == QLatin1String("--yes")) {
             yes = true;
+        } else if (args[i] == QLatin1String("--level-or-falling")) {
+            levelOrFalling = true;
         } else {
-            throw UsageError(QStringLiteral("write-calibration takes ADDR, --moisture NAME or --brix NAME, and --yes"));
+            throw UsageError(QStringLiteral("write-calibration takes ADDR, --moisture NAME or --brix NAME, --yes and --level-or-falling"));
         }
     }
     if (!kind)
@@ -315,6 +320,11 @@ int writeCalibration(Session& s)
     const MoistureFit fit = FitMoistureCalibration(record->rows, -1, record->rules);
     if (!brix && !fit.result.hasLine) {
         complain(MoistureStatusMessage(MoistureStatus::InvalidCalibration, s.texts));
+        return ExitFailure;
+    }
+    if (!brix && !record->rules && LevelOrFallingSlope(fit.bText()) && !levelOrFalling) {
+        complain(LevelOrFallingQuestion(fit.bText(), s.texts));
+        complain(QStringLiteral("nothing written; add --level-or-falling to write it all the same"));
         return ExitFailure;
     }
     if (!yes) {

@@ -9,6 +9,7 @@
 #include "link/Link.h"
 #include "link/Messages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -307,7 +308,12 @@ bool FrmCalM::tick()
         ListSensor->setEnabled(true);
     }
     const MoistureWriteValues values{LblCalB->text(), LblCalC->text(), TextCurrentSSD->text()};
+    const bool writing = state_.writeRequest;
+    if (writing)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     const MoistureTickReport report = state_.tick(link_, texts_, !stored_->firstCalibration(), values);
+    if (writing)
+        QApplication::restoreOverrideCursor();
     applyTick(report);
     // A program that is closing sends nothing more: the window leaves for it to end.
     return report.leave || link_.state().ProgramClosing;
@@ -374,7 +380,7 @@ void FrmCalM::showFit(const MoistureFit& fit)
     }
     LblCalB->setText(fit.bText());
     LblCalC->setText(fit.cText());
-    LblMatStatus->setText(MoistureStatusMessage(fit.result.status, texts_));
+    LblMatStatus->setText(MoistureFitMessage(fit.result, texts_));
     if (fit.writeEnabled && !state_.noSensor)
         CmdWrite->setEnabled(*fit.writeEnabled);
     lbMFS->setText(QString::number(fit.points.fullScale) + u'%');
@@ -431,6 +437,10 @@ void FrmCalM::onWrite()
     const QString name = entry >= 0 ? ListSensor->itemText(entry) : QString();
     const QString question = texts_.text(QStringLiteral("LangWrite")) + u' ' + texts_.text(QStringLiteral("LangSensor")) + u' ' + name + u'?';
     if (!messages_.show(question, MessageButtons::OkCancel))
+        return;
+    // Without the rules nothing refuses a level or falling line: the user says so twice.
+    if (!CheckRules->isChecked() && LevelOrFallingSlope(LblCalB->text())
+        && !messages_.show(LevelOrFallingQuestion(LblCalB->text(), texts_), MessageButtons::OkCancel))
         return;
     setControlsEnabled(false);
     state_.writeRequest = true;

@@ -255,7 +255,7 @@ void TestCliCalibration::writeCalibrationToASimulatedSensor()
         KeyTexts texts;
         dunmere::CalibrationStore store(dunmere::CalibrationKind::Moisture);
         QVERIFY(store.open(storePath("calibdb.mdb")) == dunmere::CalibrationStore::OpenResult::Created);
-        for (const char* name : {"Gravel", "Broken"}) {
+        for (const char* name : {"Gravel", "Broken", "Level"}) {
             QVERIFY(store.add(QString::fromLatin1(name), texts).done());
             dunmere::CalibrationRecord r = *store.record(QString::fromLatin1(name));
             // A stored result from before the last edit: what goes out is the fit of the points.
@@ -263,6 +263,11 @@ void TestCliCalibration::writeCalibrationToASimulatedSensor()
             r.cValue = QStringLiteral("-1");
             if (name == QByteArray("Gravel"))
                 r.rows[0] = {true, QString(), QStringLiteral("40"), QStringLiteral("5")};
+            if (name == QByteArray("Level")) {
+                r.rules = false;
+                r.rows[0] = {true, QString(), QStringLiteral("40"), QStringLiteral("5")};
+                r.rows[1] = {true, QString(), QStringLiteral("50"), QStringLiteral("5")};
+            }
             QVERIFY(store.save(r, texts).done());
         }
     }
@@ -282,6 +287,14 @@ void TestCliCalibration::writeCalibrationToASimulatedSensor()
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.contains(QStringLiteral("Invalid Calibration")), qPrintable(r.err));
     QVERIFY(!r.err.contains(QStringLiteral("--yes")));
+
+    // Without the rules a level line needs its own confirmation.
+    r = run(bus + QStringList{"write-calibration", "1", "--moisture", "Level", "--yes"});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("--level-or-falling")), qPrintable(r.err));
+    r = run(bus + QStringList{"write-calibration", "1", "--moisture", "Level", "--yes", "--level-or-falling"});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.startsWith(QStringLiteral("LblCurrentB = 0.00\n")), qPrintable(r.out + r.err));
 
     QCOMPARE(run(bus + QStringList{"write-calibration", "1", "--moisture", "Clay", "--yes"}).status, 1);
     QCOMPARE(run({"write-calibration", "1", "--moisture", "Gravel", "--yes"}).status, 2);  // no bus

@@ -12,6 +12,7 @@
 #include "calibration/MoistureGraph.h"
 #include "calibration/ui/FrmCalM.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -74,6 +75,10 @@ private slots:
     void calibrationLockKeepsFilledRowsReadOnly();
     void closeIsServedByTheNextTick();
     void anEditJustBeforeClosingIsStoredWithItsFit();
+    void closingWhileAveragingStopsTheAveraging();
+    void levelOrFallingLineWithoutRulesIsAskedTwice_data();
+    void levelOrFallingLineWithoutRulesIsAskedTwice();
+    void writeShowsTheBusyPointer();
     void storeThatIsNotAStoreKeepsTheWindowShut();
 };
 
@@ -353,6 +358,75 @@ void TestFrmCalM::anEditJustBeforeClosingIsStoredWithItsFit()
     QCOMPARE(stored->rows[0].lab, QStringLiteral("6"));
     QCOMPARE(stored->bValue, QStringLiteral("0.2186"));
     QCOMPARE(stored->cValue, QStringLiteral("-2.744"));
+}
+
+void TestFrmCalM::closingWhileAveragingStopsTheAveraging()
+{
+    Bench b(true);
+    QVERIFY(b.window->open());
+    b.createCalibration(QStringLiteral("Sand"));
+    b.click("CmdAvg");
+    b.tickOnce();
+    QVERIFY(b.sensor.received.contains(QStringLiteral("A3")));
+    b.window->close();
+    b.tickOnce();
+    QCOMPARE(b.sensor.writesAndActions().last(), QStringLiteral("A2"));
+}
+
+void TestFrmCalM::levelOrFallingLineWithoutRulesIsAskedTwice_data()
+{
+    QTest::addColumn<QString>("secondLab");
+    QTest::addColumn<bool>("secondAnswer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("level, confirmed") << "5" << true << true << true;
+    QTest::newRow("falling, refused") << "3" << false << true << false;
+    QTest::newRow("rising: asked once") << "7" << false << false << true;
+}
+
+void TestFrmCalM::levelOrFallingLineWithoutRulesIsAskedTwice()
+{
+    QFETCH(QString, secondLab);
+    QFETCH(bool, secondAnswer);
+    QFETCH(bool, asked);
+    QFETCH(bool, written);
+    Bench b(true);
+    QVERIFY(b.window->open());
+    b.createCalibration(QStringLiteral("Sand"));
+    QTest::mouseClick(b.get<QCheckBox>("CheckRules"), Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(!b.get<QCheckBox>("CheckRules")->isChecked());
+    b.typePoint(0, QStringLiteral("40"), QStringLiteral("5"));
+    b.typePoint(1, QStringLiteral("50"), secondLab);
+    b.tickOnce();
+    b.messages.answers = {true, secondAnswer};
+    b.messages.shown.clear();
+    b.sensor.received.clear();
+    b.click("CmdWrite");
+    QCOMPARE(b.messages.shown.size(), asked ? 2 : 1);
+    if (asked)
+        QCOMPARE(b.messages.shown[1], QStringLiteral("B = ") + b.label("LblCalB") + QStringLiteral(": CalLevelOrFallingLine"));
+    b.tickOnce();
+    QCOMPARE(b.sensor.received.contains(QStringLiteral("A1")), written);
+}
+
+void TestFrmCalM::writeShowsTheBusyPointer()
+{
+    Bench b(true);
+    QVERIFY(b.window->open());
+    b.createCalibration(QStringLiteral("Sand"));
+    b.typePoint(0, QStringLiteral("40"), QStringLiteral("5"));
+    b.tickOnce();
+    QList<bool> busy;  // at each exchange of the write
+    b.sensor.transport.setResponder([&](const QByteArray& frame) {
+        const QString command = QString::fromLatin1(HearCommand(frame).payload);
+        if (command.startsWith(u'W') || command == QLatin1String("A1"))
+            busy << (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        return frame::encodeReply(1, 2, b.sensor.answer(command).toLatin1());
+    });
+    b.click("CmdWrite");
+    b.tickOnce();
+    QCOMPARE(busy, (QList<bool>{true, true, true, true}));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestFrmCalM::storeThatIsNotAStoreKeepsTheWindowShut()
