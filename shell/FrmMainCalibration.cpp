@@ -25,8 +25,13 @@ CalibrationWindowSetup FrmMain::calibrationWindowSetup(bool brix)
 {
     CalibrationWindowSetup setup;
     if (!noSensorFound()) {
-        for (int r = 0; r < sensorModel_.SensorRowCount(); ++r)
-            setup.sensors.append({sensorModel_.row(r).name, sensorModel_.SensorRows(r)});
+        for (int r = 0; r < sensorModel_.SensorRowCount(); ++r) {
+            const int address = sensorModel_.SensorRows(r);
+            // A sensor without a name is still one to choose.
+            const QString name = sensorModel_.row(r).name.trimmed();
+            setup.sensors.append({name.isEmpty() ? texts_.text(QStringLiteral("LangSensor")) + u' ' + QString::number(address) : name,
+                                  address});
+        }
         setup.selectedEntry = sensorModel_.SelectedRow();
     }
     setup.noSensor = noSensorFound();
@@ -37,7 +42,6 @@ CalibrationWindowSetup FrmMain::calibrationWindowSetup(bool brix)
     setup.storePath = CalibrationStorePath(brix ? CalibrationKind::Brix : CalibrationKind::Moisture);
     setup.fileDialogs = fileDialogs_.get();
     setup.reportFolder = DocumentsFolder();
-    setup.caption = windowTitle();
     return setup;
 }
 

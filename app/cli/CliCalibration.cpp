@@ -10,12 +10,15 @@
 #include "calibration/CalibrationNumbers.h"
 #include "calibration/CalibrationReport.h"
 #include "calibration/CalibrationStore.h"
+#include "calibration/EarlierEditionStore.h"
 #include "calibration/MoistureFit.h"
 #include "link/Link.h"
 #include "link/NumberRules.h"
 #include "shell/core/StartupSettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <array>
 #include <cmath>
@@ -49,11 +52,17 @@ constexpr std::array<CommandText, 5> Commands{{
      "then the rows as fit-moisture does, with the Brix the new coefficients give; a ticked\n"
      "row whose values are not numbers in 0...110 is \"unticked\", as the window does, and\n"
      "takes no part in the search."},
-    {"calibrations", "calibrations list|show NAME|export FILE [--brix]",
+    {"calibrations", "calibrations list|show NAME|export FILE|import FILE [--brix]",
      "Works on the moisture calibration store calibdb.mdb in the data folder, or with --brix\n"
      "on brixcalibdb.mdb: list prints the names in the store's order, show prints one\n"
      "calibration column by column (\"column = value\"), export adds the report of every\n"
-     "calibration to the end of FILE."},
+     "calibration to the end of FILE in the code page of the language, import brings\n"
+     "calibrations over from the earlier Windows edition into the store (made when missing)\n"
+     "in one transaction: FILE is the CSV that mdb-export (package mdbtools) writes of its\n"
+     "table Calibration, or, with mdb-export installed, the .mdb file itself (the store's own\n"
+     "calibdb.mdb is then kept as calibdb-windows.mdb). Rows that break the table's rules (no\n"
+     "name, a name taken, more than 501, a text too long) are refused with a line each; exit\n"
+     "status 1 when any was."},
     {"write-calibration", "write-calibration ADDR --moisture NAME|--brix NAME [--yes] [--level-or-falling]",
      "Writes the stored calibration NAME to the sensor at ADDR as the calibration window does\n"
      "(moisture: \"W1\" 0.0000, B and C as the window's fit gives them for the stored points\n"
@@ -227,21 +236,73 @@ QString columnText(const StoreColumn& c, const CalibrationRecord& r)
     return v.toString();
 }
 
+int importCalibrations(const QString& file, CalibrationKind kind, const TextSource& texts)
+{
+    const QString storePath = CalibrationStorePath(kind);
+    const QFileInfo source(file);
+    if (!source.isFile()) {
+        complain(QStringLiteral("cannot read %1").arg(file));
+        return ExitFailure;
+    }
+    const bool jet = IsJetFile(file);
+    const bool ownStore = jet && source.canonicalFilePath() == QFileInfo(storePath).canonicalFilePath();
+    if (jet && MdbExportProgram().isEmpty()) {
+        complain(EarlierStoreMessage(file, kind, texts));
+        return ExitFailure;
+    }
+    if (!ownStore && IsJetFile(storePath)) {
+        complain(EarlierStoreMessage(storePath, kind, texts));
+        return ExitFailure;
+    }
+    QDir().mkpath(QFileInfo(storePath).path());
+    BroughtOver result;
+    if (ownStore) {
+        result = BringOverEarlierStore(storePath, kind, texts);
+    } else {
+        QByteArray csv;
+        if (jet) {
+            const JetExport exported = ExportJetCalibrations(file);
+            if (!exported.error.isEmpty()) {
+                complain(exported.error);
+                return ExitFailure;
+            }
+            csv = exported.csv;
+        } else {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly)) {
+                complain(QStringLiteral("cannot read %1: %2").arg(file, f.errorString()));
+                return ExitFailure;
+            }
+            csv = f.readAll();
+        }
+        result = ImportCalibrationCsv(csv, storePath, kind, texts);
+    }
+    for (const QString& line : result.lines)
+        complain(file + QStringLiteral(": ") + line);
+    if (result.failed)
+        return ExitFailure;
+    printValue(QStringLiteral("added"), QString::number(result.added));
+    return result.lines.isEmpty() ? ExitOk : ExitFailure;
+}
+
 int calibrations(const QStringList& allArgs, const TextSource& texts, int language)
 {
     QStringList args = allArgs;
     const bool brix = args.removeAll(QStringLiteral("--brix")) > 0;
     if (args.isEmpty())
-        throw UsageError(QStringLiteral("calibrations needs list, show NAME or export FILE"));
+        throw UsageError(QStringLiteral("calibrations needs list, show NAME, export FILE or import FILE"));
     const QString& what = args[0];
     const bool list = what == QLatin1String("list") && args.size() == 1;
     const bool show = what == QLatin1String("show") && args.size() == 2;
     const bool exportReport = what == QLatin1String("export") && args.size() == 2;
-    if (!list && !show && !exportReport)
-        throw UsageError(QStringLiteral("calibrations needs list, show NAME or export FILE"));
+    const bool importFile = what == QLatin1String("import") && args.size() == 2;
+    if (!list && !show && !exportReport && !importFile)
+        throw UsageError(QStringLiteral("calibrations needs list, show NAME, export FILE or import FILE"));
 
     const CalibrationKind kind = brix ? CalibrationKind::Brix : CalibrationKind::Moisture;
     const QString path = CalibrationStorePath(kind);
+    if (importFile)
+        return importCalibrations(args[1], kind, texts);
     CalibrationStore store(kind);
     // The command line only reads the store; it never makes one.
     switch (store.open(path, false)) {
@@ -252,7 +313,10 @@ int calibrations(const QStringList& allArgs, const TextSource& texts, int langua
         complain(QStringLiteral("no calibration store at %1").arg(path));
         return ExitFailure;
     case CalibrationStore::OpenResult::NotAStore:
-        complain(QStringLiteral("%1 is not a calibration store (%2); it was left as it is").arg(path, store.lastError()));
+        if (IsJetFile(path))
+            complain(EarlierStoreMessage(path, kind, texts));
+        else
+            complain(QStringLiteral("%1 is not a calibration store (%2); it was left as it is").arg(path, store.lastError()));
         return ExitFailure;
     }
     if (list) {

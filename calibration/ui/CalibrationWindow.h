@@ -30,7 +30,6 @@ struct CalibrationWindowSetup {
     QString storePath;                      // calibdb.mdb or brixcalibdb.mdb
     FileDialogs* fileDialogs = nullptr;     // the report's save dialog; none: no report
     QString reportFolder;                   // where that dialog starts
-    QString caption;                        // the main window's caption, for the Brix window
 };
 
 // The sensors into the list, the one marked on the Sensor page chosen and its address shown;

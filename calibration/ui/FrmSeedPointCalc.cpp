@@ -67,7 +67,7 @@ FrmSeedPointCalc::FrmSeedPointCalc(const TextSource& texts, Messages& messages, 
         const double value = CalibrationValue(values.fresh[size_t(i)], &ok);
         n->addWidget(new QLabel(QString::fromLatin1(letters[i]) + QStringLiteral(" =")), 3 + i, 0);
         newCoeffs_[size_t(i)] = namedLabel(QStringLiteral("LblNewCoeff") + QString::fromLatin1(letters[i]),
-                                           ok ? FormatFixed(value, 3) : QString());
+                                           ok ? FormatFixed(value, 4) : QString());
         n->addWidget(newCoeffs_[size_t(i)], 3 + i, 1);
     }
     frames->addWidget(fresh);

@@ -93,6 +93,9 @@ private:
     void onNewOk();
     void onNewCancel();
     void onDelete();
+    // A store of the earlier Windows edition at the path: say so, and bring its calibrations
+    // over when mdb-export is at hand and the user agrees. True when a store is there now.
+    bool bringOverEarlierStore(const QString& path);
     void onReport();
     void message(const QString& text);
 

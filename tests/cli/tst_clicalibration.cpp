@@ -32,6 +32,7 @@ private slots:
     void languageChoosesTheTexts();
     void storeCommands();
     void missingStoreIsNotMade();
+    void importBringsOverAnEarlierEditionsExport();
     void exportWritesTheCodePageOfTheLanguage();
     void writeCalibrationToASimulatedSensor();
 
@@ -238,6 +239,39 @@ void TestCliCalibration::exportWritesTheCodePageOfTheLanguage()
     QFile f(report);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().contains("\r\n\xcf\xe5\xf1\xee\xea\r\nB\t\t\t"));
+}
+
+void TestCliCalibration::importBringsOverAnEarlierEditionsExport()
+{
+    const QString csv = write("calibdb.csv", "\"ID\",\"B Value\",\"Rules1\",\"A Value\"\n"
+                                            "\"\xe7\xb3\x96\",\"0,15\",1,\"101\"\n"       // 糖
+                                            "\"R\xc3\xbc" "be\",\"0,16\",0,\"100\"\n"          // Rübe
+                                            "\"\xe7\xb3\x96\",\"0,17\",1,\"99\"\n");
+    // The store is made in the data folder; the repeated name is refused with its line.
+    CliRun r = run({"calibrations", "import", csv, "--brix"});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QStringLiteral("added = 2\n"));
+    QVERIFY2(r.err.contains(csv + QStringLiteral(": line 4: ")), qPrintable(r.err));
+    r = run({"calibrations", "--brix", "list"});
+    QCOMPARE(r.out, QStringLiteral("\u7cd6\nR\u00fcbe\n"));
+    r = run({"calibrations", "--brix", "show", "R\u00fcbe"});
+    QVERIFY(r.out.contains(QStringLiteral("B Value = 0,16\n")));
+    QVERIFY(r.out.contains(QStringLiteral("Rules1 = False\n")));
+
+    // A store of the earlier edition in the data folder is named and left as it is.
+    const QByteArray jet = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(500, 'j');
+    QFile f(storePath("calibdb.mdb"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(jet);
+    f.close();
+    r = run({"calibrations", "list"});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(storePath("calibdb.mdb") + QStringLiteral(": this is a calibration store of the earlier Windows edition")),
+             qPrintable(r.err));
+    r = run({"calibrations", "import", write("m.csv", "ID\nSand\n")});
+    QCOMPARE(r.status, 1);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), jet);
 }
 
 void TestCliCalibration::missingStoreIsNotMade()

@@ -127,8 +127,11 @@ void PagesCore::showDemonstrationValues()
 
 void PagesCore::configurationPageEntered()
 {
+    // The lock keeps the calibration window from users below the full level, not from the
+    // level that sets it.
     const bool calibrationLocked = ReadSetting(QStringLiteral("Settings"), QStringLiteral("DisableCalib"), settingsPath_)
-                                   == QStringLiteral("1");
+                                       == QStringLiteral("1")
+        && !access_->fullLevel();
     if (EnterConfigurationPage(ctx_, access_->configurationLocked(), calibrationLocked)) {
         // Until the fill has run the boxes hold whatever they held before.
         fillComplete_ = false;

@@ -43,7 +43,6 @@ struct Bench : WindowDriver {
             setup.sensors = {{QStringLiteral("Evaporator"), 1}};
         setup.noSensor = !withSensor;
         setup.storePath = dir.filePath(QStringLiteral("brixcalibdb.mdb"));
-        setup.caption = QStringLiteral("Dunmere Brix");
         window = std::make_unique<FrmCalBrix>(link, texts, messages, setup);
     }
 
@@ -97,7 +96,7 @@ void TestFrmCalBrix::openingWithoutASensorWorksOffline()
 {
     Bench b(false);
     QVERIFY(b.window->open());
-    QCOMPARE(b.window->windowTitle(), QStringLiteral("Dunmere Brix"));
+    QCOMPARE(b.window->windowTitle(), QStringLiteral("Dunmere - LangBrix LangCalibration"));
     // The first-calibration state: no best fit, no paging.
     QVERIFY(b.get<QGroupBox>("FrameNew")->isVisible());
     QVERIFY(!b.get<QPushButton>("BtnBestFit")->isVisible());

@@ -9,6 +9,7 @@
 #include "CalibrationFixture.h"
 #include "PagesFixture.h"
 #include "WindowDriver.h"
+#include "calibration/EarlierEditionStore.h"
 #include "calibration/MoistureGraph.h"
 #include "calibration/ui/FrmCalM.h"
 
@@ -80,6 +81,7 @@ private slots:
     void levelOrFallingLineWithoutRulesIsAskedTwice();
     void writeShowsTheBusyPointer();
     void storeThatIsNotAStoreKeepsTheWindowShut();
+    void storeOfTheEarlierEditionIsNamedAndLeftAsItIs();
 };
 
 void TestFrmCalM::offlineFirstCalibrationFitsTypedPoints()
@@ -440,6 +442,35 @@ void TestFrmCalM::storeThatIsNotAStoreKeepsTheWindowShut()
     QVERIFY(!b.window->open());
     QCOMPARE(b.messages.shown, QStringList{"LangCalib"});
     QVERIFY(!b.window->isVisible());
+}
+
+void TestFrmCalM::storeOfTheEarlierEditionIsNamedAndLeftAsItIs()
+{
+    Bench b(false);
+    const QString path = b.dir.filePath(QStringLiteral("calibdb.mdb"));
+    const QByteArray jet = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(1000, 'j');
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(jet);
+    f.close();
+    // Declining (or, without mdb-export, only being told) leaves the window shut.
+    b.messages.answers = {false};
+    QVERIFY(!b.window->open());
+    QVERIFY(!b.window->isVisible());
+    QCOMPARE(b.messages.shown.size(), 1);
+    if (MdbExportProgram().isEmpty()) {
+        QCOMPARE(b.messages.shown.first(), EarlierStoreMessage(path, CalibrationKind::Moisture, b.texts));
+    } else {
+        QCOMPARE(b.messages.shown.first(), BringOverQuestion(path, b.texts));
+        QCOMPARE(b.messages.asked.first(), MessageButtons::YesNo);
+        // Agreeing on a file mdb-export cannot read: said so, and all stays as it was.
+        b.messages.answers = {true};
+        QVERIFY(!b.window->open());
+        QVERIFY2(b.messages.shown.last().startsWith(QStringLiteral("CalBroughtOver: 0\nmdb-export")), qPrintable(b.messages.shown.last()));
+        QVERIFY(!QFileInfo::exists(EarlierStoreAsideName(path)));
+    }
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), jet);
 }
 
 QTEST_MAIN(TestFrmCalM)
