@@ -90,6 +90,7 @@ private slots:
     void rowEntriesAndTheirBrixColumns();
     void closingDuringASearchStopsIt();
     void recordWithoutFourCoefficientsIsJudgedByTheDefaultStart();
+    void startingPointCancelledAndAxesNamed();
 };
 
 void TestFrmCalBrix::openingWithoutASensorWorksOffline()
@@ -209,7 +210,8 @@ void TestFrmCalBrix::writeThroughTheSeedPointWindow()
     QWidget* seed = b.seedPoint();
     QVERIFY(seed);
     QCOMPARE(b.get<QLabel>("LblExistingCoeffA", seed)->text(), QStringLiteral("100.5000"));
-    QCOMPARE(b.get<QLabel>("LblNewCoeffB", seed)->text(), QStringLiteral("0.150"));
+    // As many decimals as go to the sensor.
+    QCOMPARE(b.get<QLabel>("LblNewCoeffB", seed)->text(), QStringLiteral("0.1500"));
     b.click("BtnSeedPointCalc", seed);
     QVERIFY(!b.get<QLabel>("LblNewSeedpoint_0", seed)->text().isEmpty());
     // A seed point outside 0...110 disables the calculation and the write.
@@ -352,6 +354,22 @@ void TestFrmCalBrix::recordWithoutFourCoefficientsIsJudgedByTheDefaultStart()
     const QString expected = ShowBrixError(BrixSquaredError(rows, DefaultBrixStart()));
     QCOMPARE(b.label("LblErrorValue"), expected);
     QCOMPARE(b.window->store().record(QStringLiteral("Damaged"))->error, expected);
+}
+
+void TestFrmCalBrix::startingPointCancelledAndAxesNamed()
+{
+    Bench b(false);
+    b.open();
+    b.typePoints();
+    b.tickOnce();
+    QCOMPARE(b.label("LblGraphUS"), QStringLiteral("↑ LangUnscaled"));
+    QCOMPARE(b.label("LblGraphBrix"), QStringLiteral("LangBrix →"));
+    b.click("BtnBestFit");
+    QVERIFY(b.startingPoint() && b.startingPoint()->isVisible());
+    b.click("BtnCancel", b.startingPoint());
+    QVERIFY(!b.startingPoint()->isVisible());
+    QVERIFY(b.get<QPushButton>("BtnBestFit")->isVisible());
+    QCOMPARE(b.text("lblCalA"), QStringLiteral("101"));  // no search ran
 }
 
 QTEST_MAIN(TestFrmCalBrix)
