@@ -11,20 +11,22 @@ namespace dunmere {
 namespace {
 
 constexpr int MinimumPointsToFlag = 3;
-constexpr double FlagFactor = 2.0;
+// A gross outlier, not the noise of a few points: three times the others' spread.
+constexpr double FlagFactor = 3.0;
 // Points exactly on the line differ by rounding noise only; a residual that shows as 0.00
 // stands out from nothing, and a spread below it counts as that much.
 constexpr double SmallestShownResidual = 0.005;
 
 // A point against the calibration made without it: how far it lies from that line or curve,
-// and how far the other points lie from it (root mean square).
+// and the spread of the other points about it, widened for a line fitted through few points
+// (two degrees of freedom fewer, and the uncertainty of the line where the point lies).
 struct Deleted {
     double residual = 0;
     double othersSpread = 0;
 };
 
 // The point that stands out is judged by its deleted residual, so that an outlier cannot pull
-// the line towards itself and hide: it must lie more than twice the others' spread from the
+// the line towards itself and hide: it must lie more than three times the others' spread from the
 // calibration made without it, and clearly further than any other point does (with three
 // points on a fitted line every point is as far from the line through the other two).
 void judge(CalibrationNotebook& book, const std::function<Deleted(qsizetype)>& deleted)
@@ -58,7 +60,13 @@ void judge(CalibrationNotebook& book, const std::function<Deleted(qsizetype)>& d
         book.worstRow = book.entries[worst].row;
 }
 
-double rootMeanSquare(double sumOfSquares, qsizetype count) { return count > 0 ? std::sqrt(sumOfSquares / double(count)) : 0; }
+// The spread of m points about a line fitted through them, as an estimate for one more point.
+double spreadFor(double sumOfSquares, qsizetype m)
+{
+    if (m <= 0)
+        return 0;
+    return std::sqrt(sumOfSquares / double(std::max<qsizetype>(m - 2, 1))) * std::sqrt(1 + 1 / double(m));
+}
 
 }  // namespace
 
@@ -93,7 +101,7 @@ CalibrationNotebook MoistureNotebook(const MoistureFit& fit)
         double sum = 0;
         for (qsizetype k = 0; k < X.size(); ++k)
             sum += std::pow(Y[k] - (without.B * X[k] + without.C), 2);
-        return Deleted{p.Y[left] - (without.B * p.X[left] + without.C), rootMeanSquare(sum, X.size())};
+        return Deleted{p.Y[left] - (without.B * p.X[left] + without.C), spreadFor(sum, X.size())};
     });
     return book;
 }
@@ -117,7 +125,7 @@ CalibrationNotebook BrixNotebook(const CalibrationRows& rows, const BrixCoeffici
         for (qsizetype k = 0; k < book.entries.size(); ++k)
             if (k != left)
                 sum += book.entries[k].residual * book.entries[k].residual;
-        return Deleted{book.entries[left].residual, rootMeanSquare(sum, book.entries.size() - 1)};
+        return Deleted{book.entries[left].residual, spreadFor(sum, book.entries.size() - 1)};
     });
     return book;
 }

@@ -2,9 +2,9 @@
 // The calibration notebook: for every point a fit used, the value the fitted calibration
 // gives there and the residual (lab - fitted), and which point stands out. A point stands out
 // by its deleted residual: against the moisture line fitted without it (same rules), or the
-// Brix curve, it lies more than twice as far as the other points lie from that calibration
-// (their root mean square), clearly further than any other point does so, and its residual
-// shows as at least 0.01; with fewer than three points none does.
+// Brix curve, it lies more than three times the other points' spread about that calibration,
+// clearly further than any other point does so, and its residual shows as at least 0.01; with
+// fewer than three points none does.
 
 #include "BrixFit.h"
 #include "CalibrationRow.h"

@@ -7,6 +7,7 @@
 // Not covered: the graph's pixels (its geometry is tested in the core) and the report dialog.
 
 #include "CalibrationFixture.h"
+#include "ChosenFiles.h"
 #include "PagesFixture.h"
 #include "WindowDriver.h"
 #include "calibration/EarlierEditionStore.h"
@@ -43,6 +44,7 @@ struct Bench : WindowDriver {
         setup.calibrationLock = lock;
         setup.storePath = dir.filePath(QStringLiteral("calibdb.mdb"));
         setup.programText = QStringLiteral("QX0068 v1.80");
+        setup.fileDialogs = &dialogs;
         window = std::make_unique<FrmCalM>(link, texts, messages, setup);
     }
 
@@ -55,6 +57,7 @@ struct Bench : WindowDriver {
     Link link;
     KeyTexts texts;
     RecordingMessages messages;
+    ChosenFiles dialogs;  // every save dialog cancelled unless a path is set
     std::unique_ptr<FrmCalM> window;
 };
 
@@ -82,6 +85,7 @@ private slots:
     void writeShowsTheBusyPointer();
     void storeThatIsNotAStoreKeepsTheWindowShut();
     void storeOfTheEarlierEditionIsNamedAndLeftAsItIs();
+    void reportNamedWithoutSuffixGetsTxt();
 };
 
 void TestFrmCalM::offlineFirstCalibrationFitsTypedPoints()
@@ -471,6 +475,18 @@ void TestFrmCalM::storeOfTheEarlierEditionIsNamedAndLeftAsItIs()
     }
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), jet);
+}
+
+void TestFrmCalM::reportNamedWithoutSuffixGetsTxt()
+{
+    Bench b(false);
+    QVERIFY(b.window->open());
+    b.createCalibration(QStringLiteral("Sand"));
+    b.dialogs.path = b.dir.filePath(QStringLiteral("sand report"));
+    b.click("CmdSave");
+    QCOMPARE(b.dialogs.filters, QStringList{"(*.txt)|*.txt"});
+    QVERIFY(QFileInfo::exists(b.dir.filePath(QStringLiteral("sand report.txt"))));
+    QVERIFY(!QFileInfo::exists(b.dir.filePath(QStringLiteral("sand report"))));
 }
 
 QTEST_MAIN(TestFrmCalM)
