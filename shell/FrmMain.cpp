@@ -97,6 +97,8 @@ FrmMain::FrmMain(Link& link, LanguageTexts& texts, TransportFactory& factory, QW
 FrmMain::~FrmMain()
 {
     taskTimer_.stop();
+    // An open calibration window works on this window's link, texts and messages.
+    delete calibrationWindow_;
     SetLinkObserver(link_, nullptr);
     ethernet_->unloadAll();
     sensorModel_.setReport(nullptr);
