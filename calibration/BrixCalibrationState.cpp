@@ -6,6 +6,8 @@
 #include "link/Messages.h"
 #include "link/ValueFormat.h"
 
+#include <utility>
+
 namespace dunmere {
 
 namespace {
@@ -34,13 +36,13 @@ void BrixCalibrationState::sensorChanged(int newAddress)
     readCalibrationRequest = true;
 }
 
-void BrixCalibrationState::requestWrite()
+void BrixCalibrationState::requestWrite(const BrixTexts& confirmed)
 {
     if (!noSensor)
-        writeRequest = true;
+        writeRequest = confirmed;
 }
 
-BrixTickReport BrixCalibrationState::tick(Link& link, const TextSource& texts, bool hasCalibrations, const BrixTexts& boxes)
+BrixTickReport BrixCalibrationState::tick(Link& link, const TextSource& texts, bool hasCalibrations)
 {
     BrixTickReport report;
     const bool closing = link.state().ProgramClosing;
@@ -59,15 +61,14 @@ BrixTickReport BrixCalibrationState::tick(Link& link, const TextSource& texts, b
             readCalibrationRequest = false;
             report.presentLabels = ReadBrixCalibration(link, address, BrixLabelFormat::NumberFormatter);
         }
-        if (writeRequest) {
-            writeRequest = false;
+        if (const std::optional<BrixTexts> confirmed = std::exchange(writeRequest, std::nullopt)) {
             link.state().WriteErrorFlag = false;
-            report.write = WriteBrixCalibration(link, address, boxes, texts);
+            report.write = WriteBrixCalibration(link, address, *confirmed, texts);
             if (report.write->outcome != CalibrationWriteOutcome::NotSent)
                 report.presentLabels = report.write->readBack;
         }
     }
-    writeRequest = false;  // nothing is written without a sensor or while the program closes
+    writeRequest.reset();  // nothing is written without a sensor or while the program closes
     report.recompute = hasCalibrations && !exitPending;
     report.leave = exitPending;
     return report;

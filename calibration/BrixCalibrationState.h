@@ -35,7 +35,8 @@ public:
     int address = 0;        // the chosen sensor
     bool firstReadPending = true;
     bool readCalibrationRequest = false;
-    bool writeRequest = false;
+    // The coefficients the user confirmed, until the next tick writes them.
+    std::optional<BrixTexts> writeRequest;
     bool exitPending = false;
     bool opened = false;     // the window finished opening
     bool searching = false;  // a best-fit search runs; both timers are stopped
@@ -46,14 +47,14 @@ public:
     [[nodiscard]] bool closeRequested();
     // Another sensor chosen: the next tick reads its calibration.
     void sensorChanged(int newAddress);
-    // The seed-point window's write: served by the next tick, never without a sensor.
-    void requestWrite();
+    // The seed-point window's write of the coefficients it showed at the user's OK: served by
+    // the next tick, never without a sensor.
+    void requestWrite(const BrixTexts& confirmed);
     // A best-fit search goes on while the window stays and the program runs.
     [[nodiscard]] bool searchMayGoOn(bool programClosing) const { return !exitPending && !programClosing; }
 
-    // One tick. hasCalibrations: the store holds at least one. boxes: lblCalA ... lblCalcD,
-    // what a write sends.
-    [[nodiscard]] BrixTickReport tick(Link& link, const TextSource& texts, bool hasCalibrations, const BrixTexts& boxes);
+    // One tick. hasCalibrations: the store holds at least one.
+    [[nodiscard]] BrixTickReport tick(Link& link, const TextSource& texts, bool hasCalibrations);
 };
 
 enum class StartingOption { Default = 0, Existing = 1, Previous = 2 };

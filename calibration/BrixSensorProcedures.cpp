@@ -2,6 +2,7 @@
 
 #include "CalibrationNumbers.h"
 #include "link/Link.h"
+#include "link/LinkObserver.h"
 #include "link/Messages.h"
 #include "link/ValueFormat.h"
 
@@ -35,6 +36,7 @@ std::array<QString, 4> ReadBrixCalibration(Link& link, int address, BrixLabelFor
 BrixCalibrationWrite WriteBrixCalibration(Link& link, int address, const std::array<QString, 4>& values,
                                           const TextSource& texts)
 {
+    const ProcedureScope procedure(link, Procedure::CalibrationWrite);
     BrixCalibrationWrite result;
     std::array<QString, 4> wire;
     for (size_t i = 0; i < wire.size(); ++i) {

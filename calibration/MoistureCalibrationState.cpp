@@ -2,6 +2,8 @@
 
 #include "link/Link.h"
 
+#include <utility>
+
 namespace dunmere {
 
 void MoistureCalibrationState::averagingClicked()
@@ -30,8 +32,7 @@ void MoistureCalibrationState::sensorChanged(Link& link, int newAddress)
     changingSensor = false;
 }
 
-MoistureTickReport MoistureCalibrationState::tick(Link& link, const TextSource& texts, bool hasCalibrations,
-                                                  const MoistureWriteValues& values)
+MoistureTickReport MoistureCalibrationState::tick(Link& link, const TextSource& texts, bool hasCalibrations)
 {
     MoistureTickReport report;
     const bool closing = link.state().ProgramClosing;
@@ -58,10 +59,9 @@ MoistureTickReport MoistureCalibrationState::tick(Link& link, const TextSource& 
             readCalibrationRequest = false;
             report.sensorCalibration = ReadSensorCalibration(link, address);
         }
-        if (writeRequest) {
-            writeRequest = false;
+        if (const std::optional<MoistureWriteValues> confirmed = std::exchange(writeRequest, std::nullopt)) {
             link.state().WriteErrorFlag = false;
-            report.write = WriteMoistureCalibration(link, address, values.B, values.C, values.SSD, texts);
+            report.write = WriteMoistureCalibration(link, address, confirmed->B, confirmed->C, confirmed->SSD, texts);
             if (report.write->outcome != CalibrationWriteOutcome::NotSent)
                 report.sensorCalibration = report.write->readBack;
         }

@@ -24,7 +24,7 @@ struct MoistureTickReport {
     bool leave = false;                     // close the window now
 };
 
-// What the window passes to a tick that writes: the fit's B and C and the SSD box.
+// What a write sends: the fit's B and C and the SSD box as shown when the user confirmed.
 struct MoistureWriteValues {
     QString B;
     QString C;
@@ -42,7 +42,8 @@ public:
     bool stopAveragingRequest = false;
     bool digitalAveraging = false;
     bool readCalibrationRequest = true;
-    bool writeRequest = false;
+    // The B, C and SSD the user confirmed, until the next tick writes them.
+    std::optional<MoistureWriteValues> writeRequest;
     bool exitPending = false;
     bool opened = false;  // the window finished opening
     int currentRow = -1;
@@ -58,8 +59,7 @@ public:
 
     // One tick. hasCalibrations: the store holds at least one (the fit has rows to read). The
     // leaving tick stops a remote averaging this window started.
-    [[nodiscard]] MoistureTickReport tick(Link& link, const TextSource& texts, bool hasCalibrations,
-                                          const MoistureWriteValues& values);
+    [[nodiscard]] MoistureTickReport tick(Link& link, const TextSource& texts, bool hasCalibrations);
 };
 
 }  // namespace dunmere

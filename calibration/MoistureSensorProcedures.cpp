@@ -2,6 +2,7 @@
 
 #include "CalibrationNumbers.h"
 #include "link/Link.h"
+#include "link/LinkObserver.h"
 #include "link/Messages.h"
 #include "link/NumberRules.h"
 #include "link/ValueFormat.h"
@@ -90,12 +91,14 @@ std::pair<QString, QString> ReadUnscaledValues(Link& link, int address)
 
 QString SendAveraging(Link& link, int address, bool start)
 {
+    const ProcedureScope procedure(link, Procedure::CalibrationSampling);
     return link.SendAction(address, start ? QStringLiteral("3") : QStringLiteral("2"));
 }
 
 CalibrationWrite WriteMoistureCalibration(Link& link, int address, const QString& b, const QString& c, const QString& ssd,
                                           const TextSource& texts)
 {
+    const ProcedureScope procedure(link, Procedure::CalibrationWrite);
     CalibrationWrite result;
     const QString invalid = texts.text(QStringLiteral("LangInvalid")) + QLatin1Char(' ');
     const QString bValue = WireNumber(b);

@@ -4,6 +4,7 @@
 #include "RestorePlan.h"
 #include "language/LanguageSectionTexts.h"
 #include "link/Link.h"
+#include "link/LinkObserver.h"
 #include "link/ValueFormat.h"
 #include "sensor/SensorBus.h"
 
@@ -144,6 +145,7 @@ QString IncompleteFilePath(const QString& path)
 SaveOutcome SaveSensorConfiguration(TransferEnvironment& env, const SavedSensor& sensor, const QString& path,
                                     const std::function<SensorLayout()>& adapt, const QString& timestamp)
 {
+    const ProcedureScope procedure(env.link, Procedure::ConfigurationRead);
     if (QFileInfo::exists(path)
         && !ask(env, tr(env, "LangReplace") + path + QLatin1Char('?'), MessageButtons::YesNo))
         return SaveOutcome::NotReplaced;
@@ -191,6 +193,7 @@ SaveOutcome SaveSensorConfiguration(TransferEnvironment& env, const SavedSensor&
 RestoreOutcome RestoreSensorConfiguration(TransferEnvironment& env, int address, const QString& path,
                                           const std::optional<RestoreCheck>& check, bool locked)
 {
+    const ProcedureScope procedure(env.link, Procedure::Restore);
     const FileLanguages languages(env.languageFile);
     const ReadOutcome read = LoadConfigurationFile(path, languages.textsOf());
     if (!read.ok) {

@@ -2,6 +2,7 @@
 
 #include "ConfigurationValues.h"
 #include "link/Link.h"
+#include "link/LinkObserver.h"
 #include "sensor/FixedPoint.h"
 #include "sensor/SensorRecord.h"
 
@@ -175,6 +176,7 @@ QList<int> SensorValues::failed() const
 SensorValues ReadSensorValues(Link& link, const SavedSensor& sensor, const SensorLayout& layout, int language,
                               const std::function<void(int)>& progress)
 {
+    const ProcedureScope procedure(link, Procedure::ConfigurationRead);
     SensorValues out;
     SensorReader reader(link, sensor.address);
     const bool secondChannel = HasSecondChannel(sensor.typeCode);

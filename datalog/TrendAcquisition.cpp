@@ -77,11 +77,15 @@ void TrendAcquisition::refreshLogTime(qint64 now)
     logTime_ = log_.Logging && log_.LogStart ? log_.ElapsedText(now - *log_.LogStart) : QString();
 }
 
+bool TrendAcquisition::stopping() const { return StopRequested || link_.state().ProgramClosing; }
+
 void TrendAcquisition::pollRow(int row, int address, QString& line, const QString& time, const QString& seconds)
 {
     std::array<QString, ReadingCount> values = DecodeTrendBlock(link_.SendCommand(address, TrendBlockCommand()));
     Pause(PollPauseMs);
     for (int reading : {7, BrixReading, 2}) {
+        if (stopping())
+            return;
         values[reading] = wantsReading(reading) ? ParameterReadingText(reading, link_.ReadParameter(address, reading == 7 ? 75 : reading == 2 ? 46 : 74))
                                                 : QStringLiteral("---");
     }
@@ -116,10 +120,12 @@ void TrendAcquisition::NormalTurn()
     const QString time = nowText();
     const QString seconds = LogSecondsText((now - *log_.LogStart) / 1000.0);
     for (int row = 0; row < rows_.size(); ++row) {
-        if (link_.state().ProgramClosing)
+        if (stopping())
             return;
         pollRow(row, rows_[row], line, time, seconds);
     }
+    if (stopping())
+        return;
     if (log_.Logging) {
         log_.appendLine(line);
         refreshLogTime(clock.nowMs());
@@ -167,7 +173,7 @@ void TrendAcquisition::RawTurn()
     const int address = rows_[selectedRow_];
     std::array<std::optional<QList<double>>, 2> blocks;
     for (int channel = 1; channel <= 2; ++channel) {
-        if (!channelWanted(channel) || link_.state().ProgramClosing)
+        if (!channelWanted(channel) || stopping())
             continue;
         link_.Net_Send(address, 1, RawBlockCommand(channel));
         int replyAddress = -1, frameCode = -1;

@@ -39,6 +39,8 @@ public:
     int IntervalSeconds = 1;
 
     bool ClearRequested = true;
+    // The window is leaving: a turn ends at its next exchange, its line not logged.
+    bool StopRequested = false;
     std::optional<qint64> TimeOrigin;  // clock ms; unset after a clear
     qint64 NextDue = 0;
 
@@ -63,6 +65,7 @@ public:
 private:
     void pollRow(int row, int address, QString& line, const QString& time, const QString& seconds);
     [[nodiscard]] bool wantsReading(int reading) const;
+    [[nodiscard]] bool stopping() const;
     [[nodiscard]] bool channelWanted(int channel) const;
     void refreshLogTime(qint64 now);
 

@@ -19,9 +19,12 @@ void EthernetAdapters::Remove(int position)
         items_.removeAt(position - 1);
 }
 
-bool EthernetAdapters::Exists(const QString& key) const
+bool EthernetAdapters::Exists(const QString& key) const { return PositionOf(key) != 0; }
+
+int EthernetAdapters::PositionOf(const QString& key) const
 {
-    return std::any_of(items_.cbegin(), items_.cend(), [&](const EthernetAdapter& a) { return a.Key == key; });
+    const auto found = std::find_if(items_.cbegin(), items_.cend(), [&](const EthernetAdapter& a) { return a.Key == key; });
+    return found == items_.cend() ? 0 : int(found - items_.cbegin()) + 1;
 }
 
 }  // namespace dunmere

@@ -42,6 +42,8 @@ public:
     void Remove(int position);
     // Some entry's Key equals the text exactly (case-sensitive).
     [[nodiscard]] bool Exists(const QString& key) const;
+    // The position (from 1) of the entry with that Key; 0 when there is none.
+    [[nodiscard]] int PositionOf(const QString& key) const;
     void Clear() { items_.clear(); }
 
     // Replaces the table's rows by the list in one transaction; a failure leaves the file as

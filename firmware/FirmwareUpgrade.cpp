@@ -2,6 +2,7 @@
 
 #include "FirmwareContainer.h"
 
+#include "link/LinkObserver.h"
 #include "link/Clock.h"
 #include "link/DataFolder.h"
 #include "link/DebugLog.h"
@@ -79,6 +80,7 @@ QString FirmwareUpgrade::ChooseFirmwareFile(FileDialogs& dialogs)
 UpgradeResult FirmwareUpgrade::SelectFirmwareImage(const QString& fileName, SensorRecord& record, int address,
                                                    int editionType)
 {
+    const ProcedureScope procedure(link_, Procedure::FirmwareUpgrade);
     UpgradeResult result;
     auto refuse = [&](const QString& text) {
         result.resultText = text;

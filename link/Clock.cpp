@@ -1,5 +1,7 @@
 #include "Clock.h"
 
+#include "InputHold.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include <sys/timerfd.h>
@@ -27,6 +30,14 @@ Clock& Clock::current()
 }
 
 void Clock::install(Clock* clock) { installed = clock; }
+
+namespace {
+
+// VirtualClock::advance and runUntil are a test's own event loop, not a wait of the program:
+// the wait they start holds no input; the waits inside it do.
+bool testLoop = false;
+
+}  // namespace
 
 // ---- RealClock
 
@@ -59,6 +70,8 @@ bool RealClock::waitUntil(const std::function<bool()>& done, qint64 deadlineMs)
         return true;
     if (nowMs() >= deadlineMs)
         return false;
+    // The windows take no input meanwhile but the waiting procedure's own.
+    const InputHold hold;
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -190,6 +203,9 @@ void VirtualClock::sleep(qint64 ms)
 
 bool VirtualClock::waitUntil(const std::function<bool()>& done, qint64 deadlineMs)
 {
+    std::optional<InputHold> hold;
+    if (!std::exchange(testLoop, false))
+        hold.emplace();
     for (;;) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -208,11 +224,13 @@ bool VirtualClock::waitUntil(const std::function<bool()>& done, qint64 deadlineM
 
 void VirtualClock::advance(qint64 ms)
 {
+    testLoop = true;
     waitUntil([] { return false; }, now_ + ms);
 }
 
 bool VirtualClock::runUntil(const std::function<bool()>& done, qint64 timeoutMs)
 {
+    testLoop = true;
     return waitUntil(done, now_ + timeoutMs);
 }
 

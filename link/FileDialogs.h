@@ -4,6 +4,7 @@
 // shown, a bar, the pattern.
 
 #include <QString>
+#include <utility>
 
 namespace dunmere {
 
@@ -15,6 +16,13 @@ public:
     // Any name in folder, proposedName filled in; empty when the user cancelled. Whether an
     // existing file may be replaced is the caller's question.
     [[nodiscard]] virtual QString saveFile(const QString& folder, const QString& proposedName, const QString& filter) = 0;
+
+    // The title of the dialogs that follow: what the file is for, and for which sensor.
+    void setTitle(QString title) { title_ = std::move(title); }
+    [[nodiscard]] const QString& title() const { return title_; }
+
+private:
+    QString title_;
 };
 
 }  // namespace dunmere

@@ -1,7 +1,10 @@
 #include "Link.h"
 
+#include "LinkObserver.h"
+
 #include "Clock.h"
 #include "DebugLog.h"
+#include "InputHold.h"
 #include "NumberRules.h"
 #include "Transport.h"
 
@@ -32,7 +35,7 @@ QString latin1(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
 
 Link::Link(QObject* parent) : QObject(parent) {}
 
-Link::~Link() = default;
+Link::~Link() { SetLinkObserver(*this, nullptr); }
 
 void Link::setTransport(Transport* transport)
 {
@@ -79,6 +82,8 @@ bool Link::activeTransportOpen() const
 
 bool Link::sendFrame(int address, bool binary, const QByteArray& frame)
 {
+    // Between two exchanges: a writing procedure may be asked here about a close (and stopped).
+    InputHold::safePoint();
     if (state_.SendBlocked)
         return false;
     if (!activeTransportOpen())
@@ -149,13 +154,36 @@ void Link::settleEarlierReplies(int address, const QByteArray& frame)
     state_.ReceiveBusy = false;
 }
 
+namespace {
+
+// The observer hears of a command before the line carries it, so that no write reaches a
+// sensor unrecorded; not while closing, when nothing is sent.
+void tellCommand(const Link& link, int address, int frameCode, const QByteArray& payload)
+{
+    LinkObserver* observer = LinkObserverOf(link);
+    if (observer && !link.state().SendBlocked)
+        observer->commandGoingOut(address, frameCode, payload);
+}
+
+void tellReceiveEnded(const Link& link, bool received, int address, const QByteArray& payload)
+{
+    if (LinkObserver* observer = LinkObserverOf(link))
+        observer->receiveEnded(!received ? ReceiveEnd::Closing : address >= 0 ? ReceiveEnd::Reply : ReceiveEnd::NoReply,
+                               payload);
+}
+
+}  // namespace
+
 void Link::Net_Send(int address, int frameCode, const QString& text)
 {
-    sendFrame(address, false, frame::encodeText(address, frameCode, text.toLatin1()));
+    const QByteArray payload = text.toLatin1();
+    tellCommand(*this, address, frameCode, payload);
+    sendFrame(address, false, frame::encodeText(address, frameCode, payload));
 }
 
 void Link::Net_SendBytes(int address, int frameCode, const QByteArray& payload)
 {
+    tellCommand(*this, address, frameCode, payload);
     sendFrame(address, true, frame::encodeBinary(address, frameCode, payload));
 }
 
@@ -328,13 +356,16 @@ bool Link::receive(int timeoutMs, bool binary, int& address, int& frameCode, QBy
 void Link::Net_Receive(int timeoutMs, int& address, int& frameCode, QString& text)
 {
     QByteArray payload;
-    if (receive(timeoutMs, false, address, frameCode, payload))
+    const bool received = receive(timeoutMs, false, address, frameCode, payload);
+    if (received)
         text = latin1(payload);
+    tellReceiveEnded(*this, received, address, payload);
 }
 
 void Link::Net_ReceiveBytes(int timeoutMs, int& address, int& frameCode, QByteArray& bytes)
 {
-    receive(timeoutMs, true, address, frameCode, bytes);
+    const bool received = receive(timeoutMs, true, address, frameCode, bytes);
+    tellReceiveEnded(*this, received, address, bytes);
 }
 
 // ---- transport events

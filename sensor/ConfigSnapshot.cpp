@@ -1,6 +1,7 @@
 #include "ConfigSnapshot.h"
 
 #include "link/Link.h"
+#include "link/LinkObserver.h"
 #include "link/Transport.h"
 #include "link/ValueFormat.h"
 
@@ -59,6 +60,7 @@ bool SelectsBrixCoefficients(int hardwareKindIndex) { return (hardwareKindIndex 
 
 void ConfigSnapshot::ReadConfigSnapshot(Link& link, int address, int slot)
 {
+    const ProcedureScope procedure(link, Procedure::ConfigurationRead);
     QStringList& values = slots_.at(slot);
     QList<int>& parameters = parameters_.at(slot);
     values.clear();

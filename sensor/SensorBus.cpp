@@ -3,6 +3,7 @@
 #include "SensorModel.h"
 
 #include "link/Link.h"
+#include "link/LinkObserver.h"
 #include "link/Transport.h"
 #include "link/Messages.h"
 
@@ -156,6 +157,7 @@ SensorBus::SearchOutcome SensorBus::SensorSearch()
 
 SensorBus::AddressChangeResult SensorBus::UpdateSensorAddr(int r)
 {
+    const ProcedureScope procedure(link_, Procedure::AddressChange);
     AddressChangeResult result;
     const int oldAddress = model_.SensorRows(r);
     if (oldAddress < FirstBusAddress || oldAddress > LastBusAddress)

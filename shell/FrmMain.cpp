@@ -27,6 +27,8 @@
 
 #include "ethernet/EthernetFunctions.h"
 #include "ethernet/ui/EthernetWindows.h"
+#include "history/HistoryRecorder.h"
+#include "history/HistoryStore.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -95,6 +97,9 @@ FrmMain::FrmMain(Link& link, LanguageTexts& texts, TransportFactory& factory, QW
 FrmMain::~FrmMain()
 {
     taskTimer_.stop();
+    // An open calibration window works on this window's link, texts and messages.
+    delete calibrationWindow_;
+    SetLinkObserver(link_, nullptr);
     ethernet_->unloadAll();
     sensorModel_.setReport(nullptr);
     switch_.setHost(nullptr);
@@ -160,6 +165,7 @@ void FrmMain::load()
 
     if (!settingsFilePresent())
         return;
+    openHistory();
 
     editionType_ = ReadEditionType(configPath_);
     // Before the texts: some captions depend on the edition ("High Brix" against "High %").
@@ -406,6 +412,10 @@ void FrmMain::RefreshMenuTicks() { menu_->refreshTicks(menuTicks()); }
 
 void FrmMain::onMenuClicked(const QString& key)
 {
+    if (key == QLatin1String("mnuHistory")) {
+        openHistoryWindow();
+        return;
+    }
     const MenuCommand command = ParseMenuKey(key);
     switch (command.kind) {
     case MenuCommand::Kind::Language:

@@ -11,6 +11,7 @@
 #include "calibration/ui/CalibrationWindow.h"
 #include "ethernet/EthernetAdapter.h"
 #include "ethernet/ui/EthernetContext.h"
+#include "history/ui/FrmHistory.h"
 #include "link/ClockTimer.h"
 #include "link/FileDialogs.h"
 #include "link/TransportSwitch.h"
@@ -40,7 +41,11 @@ struct MenuTicks;
 
 class PagesCore;
 
-class FrmMain final : public QMainWindow, private SensorPageReport, private TransportHost, private EthernetWindowHost {
+class HistoryRecorder;
+class HistoryStore;
+
+class FrmMain final : public QMainWindow, private SensorPageReport, private TransportHost, private EthernetWindowHost,
+                      private HistorySensorAccess {
     Q_OBJECT
 public:
     // factory: where the serial ports and adapter connections come from.
@@ -89,6 +94,11 @@ public:
     // --screenshot: the calibration window on a store of its own; nullptr when it did not open.
     CalibrationWindow* openCalibrationWindowOn(CalibrationKind kind, const QString& storePath);
     [[nodiscard]] EthernetWindows& ethernetWindows() { return *ethernet_; }
+    // The sensor history (nullptr before start-up) and its window, opened for the selected
+    // sensor from the Sensor page's History button or the menu.
+    [[nodiscard]] HistoryStore* history() const { return history_.get(); }
+    [[nodiscard]] FrmHistory* historyWindow() const { return historyWindow_; }
+    void openHistoryWindow();
 
 signals:
     // ExitApp has run: the program ends.
@@ -234,6 +244,14 @@ private:
     QPointer<FrmData> data_;
     QPointer<FrmResonator> resonator_;
     QPointer<CalibrationWindow> calibrationWindow_;
+
+    // The sensor history: opened at start-up, recording through the link.
+    void openHistory();
+    [[nodiscard]] QString busText() const;
+    bool runOnSelectedSensor(const std::function<void(Link&, int, const QString&)>& work) override;
+    std::unique_ptr<HistoryStore> history_;
+    std::unique_ptr<HistoryRecorder> recorder_;
+    QPointer<FrmHistory> historyWindow_;
 
     int editionType_ = 0;
     int searchProbeMs_ = 0;

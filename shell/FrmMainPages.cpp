@@ -30,6 +30,7 @@ void FrmMain::buildPages()
     fileDialogs_ = std::make_unique<SystemFileDialogs>(this);
     pages_ = std::make_unique<PagesCore>(link_, texts_, messages_, requests_, configPath_);
     pages_->setConfigurationFiles(fileDialogs_.get(), [this] { return texts_.language(); });
+    pages_->setControlLookup([this](const QString& name) { return findChild<QObject*>(name); });
     pageContainers_[1] = new ConfigurationPage(*pages_, mainTab_);
     pageContainers_[2] = new DiagnosticsPage(*pages_, mainTab_);
     pageContainers_[3] = new AdvancedPage(*pages_, mainTab_);

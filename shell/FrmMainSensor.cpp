@@ -185,7 +185,7 @@ void FrmMain::adaptPages()
     const PageSensor sensor = SelectedPageSensor(sensorModel_);
     // The requests raised for the sensor selected before must not reach another one.
     if (sensor.address != adaptedAddress_)
-        requests_.clearSelectedSensorRequests();
+        pages_->dropSensorRequests();
     adaptedAddress_ = sensor.address;
     if (sensor.address < 1)
         return;

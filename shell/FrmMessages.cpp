@@ -3,6 +3,7 @@
 #include "shell/core/Twips.h"
 
 #include "link/Clock.h"
+#include "link/InputHold.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -139,8 +140,10 @@ void FrmMessages::runModal(const QString& text, MessageButtons buttons)
         }
         return;
     }
-    // The nested loop keeps the other windows' timers and events running while the user reads.
-    // Closing the program ends the wait as if OK had been pressed.
+    // The nested loop keeps the other windows' timers and events running while the user reads;
+    // of the input, only this window's counts. Closing the program ends the wait as if OK had
+    // been pressed.
+    const InputHold answer(InputHold::Kind::Answer, {this});
     Clock::current().waitUntil([this] { return !isVisible() || link_.ProgramClosing; },
                                std::numeric_limits<qint64>::max() / 2);
     if (isVisible())

@@ -52,6 +52,7 @@ void MainMenu::build(const MenuContents& contents, const MenuTicks& ticks)
     QMenu* communications = addMenu(QStringLiteral("mnuCommunications"), text("LangCommunications"), nullptr);
     addItem(QStringLiteral("mnuHelp"), text("LangHelp"), nullptr)->setCheckable(false);
     QMenu* speed = addMenu(QStringLiteral("mnuSearchSpeed"), text("LangSearchSpeed"), nullptr);
+    addItem(QStringLiteral("mnuHistory"), text("HistoryMenu"), nullptr)->setCheckable(false);
     if (!communicationsEnabled)
         communications->menuAction()->setEnabled(false);
 

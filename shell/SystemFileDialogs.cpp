@@ -25,13 +25,13 @@ QString qtFilter(const QString& filter)
 
 QString SystemFileDialogs::openFile(const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(owner_, QString(), folder, qtFilter(filter));
+    return QFileDialog::getOpenFileName(owner_, title(), folder, qtFilter(filter));
 }
 
 QString SystemFileDialogs::saveFile(const QString& folder, const QString& proposedName, const QString& filter)
 {
     // The program asks its own replace question, in the user's language.
-    return QFileDialog::getSaveFileName(owner_, QString(), QDir(folder).filePath(proposedName), qtFilter(filter), nullptr,
+    return QFileDialog::getSaveFileName(owner_, title(), QDir(folder).filePath(proposedName), qtFilter(filter), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
 

@@ -3,12 +3,15 @@
 #include "CliAdapters.h"
 #include "CliBackup.h"
 #include "CliConfigFileCommands.h"
+#include "CliHistory.h"
 #include "CliPages.h"
+#include "CliPlant.h"
 #include "CliSession.h"
 #include "CliCalibration.h"
 #include "CliLogCommands.h"
 #include "CliUpgrade.h"
 
+#include "link/LinkObserver.h"
 #include "link/Clock.h"
 #include "link/DataFolder.h"
 #include "link/Settings.h"
@@ -126,6 +129,7 @@ int replyStatus(Session& s, int address, QJsonObject sent, const QString& reply)
 
 int write(Session& s, const QStringList& args)
 {
+    const ProcedureScope procedure(s.link, Procedure::CliWrite);
     needArguments(args, 3, 3, QStringLiteral("write"));
     const int address = parseAddress(args[0]);
     const int number = parseInt(args[1], 0, 999, QStringLiteral("N"));
@@ -136,6 +140,7 @@ int write(Session& s, const QStringList& args)
     int status = ExitOk;
     if (!s.open(status))
         return status;
+    s.identifyForHistory(address);
     const QString prefix = QString::fromLatin1(p->writeCommand);
     const QString reply = s.link.WriteParameter(address, prefix, value, prefix);
     return replyStatus(s, address,
@@ -147,6 +152,7 @@ int write(Session& s, const QStringList& args)
 
 int command(Session& s, const QStringList& args)
 {
+    const ProcedureScope procedure(s.link, Procedure::CliCommand);
     needArguments(args, 2, 2, QStringLiteral("command"));
     const int address = parseAddress(args[0]);
     QString text, error;
@@ -157,12 +163,14 @@ int command(Session& s, const QStringList& args)
     int status = ExitOk;
     if (!s.open(status))
         return status;
+    s.identifyForHistory(address);
     const QString reply = s.link.SendCommand(address, text);
     return replyStatus(s, address, {{QStringLiteral("text"), text}}, reply);
 }
 
 int action(Session& s, const QStringList& args)
 {
+    const ProcedureScope procedure(s.link, Procedure::CliAction);
     needArguments(args, 2, 2, QStringLiteral("action"));
     const int address = parseAddress(args[0]);
     if (args[1].isEmpty() || !FitsOnTheBus(args[1]))
@@ -170,6 +178,7 @@ int action(Session& s, const QStringList& args)
     int status = ExitOk;
     if (!s.open(status))
         return status;
+    s.identifyForHistory(address);
     const QString reply = s.link.SendAction(address, args[1]);
     return replyStatus(s, address, {{QStringLiteral("code"), args[1]}}, reply);
 }
@@ -327,7 +336,7 @@ int upgrade(Session& s, const QStringList& args)
     int status = ExitOk;
     if (!s.open(status))
         return status;
-    return runUpgrade(s.link, s.texts, options, editionType());
+    return runUpgrade(s.output, s.link, s.texts, options, editionType());
 }
 
 bool isAddress(const QString& text)
@@ -385,8 +394,8 @@ CommandFn configFileFunction(const char* name)
 CommandFn logCommand(int (*run)(LogCommandSession&, const QStringList&, QString&))
 {
     return [run](Session& s, const QStringList& args) {
-        LogCommandSession session{s.link, s.model, s.sensors, s.texts, s.messages, [&s] { return int(s.bus.open()); },
-                                  editionType() == 1};
+        LogCommandSession session{s.link,     s.model, s.sensors, s.texts, s.messages, [&s] { return int(s.bus.open()); },
+                                  s.output, editionType() == 1};
         QString usage;
         const int status = run(session, args, usage);
         if (!usage.isEmpty())
@@ -395,10 +404,10 @@ CommandFn logCommand(int (*run)(LogCommandSession&, const QStringList&, QString&
     };
 }
 
-int logToCsv(Session&, const QStringList& args)
+int logToCsv(Session& s, const QStringList& args)
 {
     QString usage;
-    const int status = runLogToCsv(args, usage);
+    const int status = runLogToCsv(s.output, args, usage);
     if (!usage.isEmpty())
         throw UsageError(usage);
     return status;
@@ -417,11 +426,12 @@ CommandFn commandFunction(const QString& name)
         {QStringLiteral("diff-config"), configFileFunction("diff-config")},
         {QStringLiteral("backup"), Backup},
         {QStringLiteral("check"), Check},
+        {QStringLiteral("history"), runHistoryCommand},
         {QStringLiteral("log"), logCommand(runLog)},
         {QStringLiteral("sweep"), logCommand(runSweep)},
         {QStringLiteral("log-to-csv"), logToCsv},
         {QStringLiteral("adapters"), [](Session& s, const QStringList& args) {
-             return runAdaptersCommand(args, s.messages, s.texts);
+             return runAdaptersCommand(s.output, args, s.messages, s.texts);
          }},
     };
     if (IsPageCommand(name))
@@ -432,15 +442,7 @@ CommandFn commandFunction(const QString& name)
 }
 
 // Commands whose output is a stream of lines (JSON Lines in JSON).
-bool streams(const QString& command) { return command == QLatin1String("watch"); }
-
-// Commands that still print their plain lines and tell their failures on standard error only.
-bool printsPlainly(const QString& command)
-{
-    static const QStringList plain{QStringLiteral("log"), QStringLiteral("sweep"), QStringLiteral("log-to-csv"),
-                                   QStringLiteral("upgrade")};
-    return plain.contains(command) || IsCalibrationCommand(command);
-}
+bool streams(const QString& command) { return command == QLatin1String("watch") || command == QLatin1String("log"); }
 
 int runOnBus(Session& session)
 {
@@ -462,10 +464,7 @@ int runOnBus(Session& session)
     }
     // A script reading JSON learns why from the document, not only from the exit status.
     if (status != ExitOk && !session.output.failed()) {
-        QString told = session.output.lastMessage();
-        if (told.isEmpty() && printsPlainly(options.command))
-            told = status == ExitUsage ? QStringLiteral("wrong arguments; the reason is on standard error")
-                                       : QStringLiteral("failed; the reason is on standard error");
+        const QString told = session.output.lastMessage();
         session.output.noteError(told.isEmpty() ? QStringLiteral("no valid reply (-99)") : told);
     }
     return status;
@@ -516,21 +515,38 @@ int runCommand(const Options& options)
         return ExitOk;
     }
     CliOutput output(options.output, options.command);
+    if (options.worker)
+        output.forParent();
+    Options chosen = options;
+    if (options.allAdapters) {
+        QString error;
+        if (!StoredAdapterBuses(chosen.buses, error) || chosen.buses.isEmpty()) {
+            output.error(error.isEmpty() ? QStringLiteral("the adapter list is empty: add adapters with adapters add or adapters search")
+                                         : error);
+            output.finish(false);
+            return ExitFailure;
+        }
+    }
     AcrossBuses across;
     int status = ExitOk;
-    // A whole-bus command runs on each bus in turn; the worst outcome is the exit status.
-    // diff-config of two files needs no bus: it runs once, on none.
-    const QList<BusChoice> buses = options.buses.isEmpty() ? QList<BusChoice>{BusChoice{}} : options.buses;
-    for (const BusChoice& bus : buses) {
-        Session session(options, bus, output, across);
-        status = qMax(status, runOnBus(session));
-        if (status == ExitUsage)
-            break;
+    if (chosen.buses.size() > 1 && !chosen.worker && takesWholeBuses(chosen.command)) {
+        // Every bus is its own wire: all of them at once, one worker each.
+        status = RunOnBusesSideBySide(chosen, output, across);
+    } else {
+        // diff-config of two files needs no bus: it runs once, on none.
+        const QList<BusChoice> buses = chosen.buses.isEmpty() ? QList<BusChoice>{BusChoice{}} : chosen.buses;
+        for (const BusChoice& bus : buses) {
+            Session session(chosen, bus, output, across);
+            status = qMax(status, runOnBus(session));
+            if (status == ExitUsage)
+                break;
+        }
     }
-    if (status != ExitUsage && options.command == QLatin1String("check"))
-        status = qMax(status, ReportSavedButNotFound(options.arguments.value(0), across, output, options.buses.size() > 1,
-                                                             IniTexts(options.language)));
-    output.finish(streams(options.command));
+    // The files no bus had are told once, after every bus.
+    if (status != ExitUsage && chosen.command == QLatin1String("check") && !chosen.worker)
+        status = qMax(status, ReportSavedButNotFound(chosen.arguments.value(0), across, output, chosen.buses.size() > 1,
+                                                     IniTexts(chosen.language)));
+    output.finish(streams(chosen.command));
     return status;
 }
 

@@ -1,5 +1,7 @@
 #include "CliSession.h"
 
+#include "history/HistoryTexts.h"
+#include "link/DataFolder.h"
 #include "sensor/SensorRecord.h"
 
 namespace dunmere::cli {
@@ -10,8 +12,12 @@ void SearchProgress::searchProbing(int address)
 }
 
 Session::Session(const Options& o, const BusChoice& choice, CliOutput& out, AcrossBuses& across)
-    : options(o), output(out), busChoice(choice), acrossBuses(across), texts(o.language)
+    : options(o), output(out), busChoice(choice), acrossBuses(across), texts(o.language),
+      history(DataFolder() + QStringLiteral("history.db"),
+              [this](const HistoryProblem& problem) { output.message(HistoryProblemText(problem, texts)); })
 {
+    (void)history.open();
+    SetLinkObserver(link, &recorder);
     link.setMessages(&messages);
     link.setTexts(&texts);
     sensors.setProbeTimeout(o.searchSpeedMs);
@@ -40,6 +46,16 @@ void Session::showRepliesAsProgress(const QString& what)
         if (!outgoing)
             output.progress().show(QStringLiteral("%1: %2 replies").arg(what).arg(++replies));
     });
+}
+
+constexpr int IdentifyTimeoutMs = 1500;
+
+void Session::identifyForHistory(int address)
+{
+    link.Net_Send(address, 1, SensorBus::IdentificationCommand());
+    int replyAddress = -1, frameCode = -1;
+    QString reply;
+    link.Net_Receive(IdentifyTimeoutMs, replyAddress, frameCode, reply);
 }
 
 int parseInt(const QString& text, int low, int high, const QString& what)

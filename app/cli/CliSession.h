@@ -7,6 +7,8 @@
 #include "CliOutput.h"
 #include "CliTexts.h"
 
+#include "history/HistoryRecorder.h"
+#include "history/HistoryStore.h"
 #include "link/Link.h"
 #include "sensor/SensorBus.h"
 #include "sensor/SensorModel.h"
@@ -49,8 +51,12 @@ struct Session {
     SensorModel model;
     SensorBus sensors{link, model, &messages, &texts};
     SearchProgress searchProgress{output};
+    // Every write of every command is recorded in the sensor history of the data folder.
+    HistoryStore history;
+    HistoryRecorder recorder{history, &texts, [this] { return busChoice.text(); }};
 
     Session(const Options& o, const BusChoice& choice, CliOutput& out, AcrossBuses& across);
+    ~Session() { SetLinkObserver(link, nullptr); }  // the recorder goes before the link
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -59,10 +65,14 @@ struct Session {
     // The search, its progress on the terminal.
     SensorBus::SearchOutcome search();
     // The command runs on several buses: lines start with this one's.
-    [[nodiscard]] bool severalBuses() const { return options.buses.size() > 1; }
+    [[nodiscard]] bool severalBuses() const { return options.buses.size() > 1 || options.worker; }
     // Counts the sensor's replies on the progress line while a long command runs.
     void showRepliesAsProgress(const QString& what);
+    // One identification of the sensor at address, so that the history names the sensor a
+    // write goes to. A silent sensor is not asked again: the write then finds out.
+    void identifyForHistory(int address);
 };
+
 
 // Checks of the command line's arguments; a UsageError for a bad one.
 [[nodiscard]] int parseInt(const QString& text, int low, int high, const QString& what);

@@ -4,6 +4,7 @@
 #include "shell/FrmMain.h"
 #include "shell/FrmMessages.h"
 #include "shell/Screenshots.h"
+#include "shell/SessionEnd.h"
 #include "shell/core/GuiOptions.h"
 
 #include "language/LanguageTexts.h"
@@ -12,6 +13,7 @@
 #include "link/Link.h"
 #include "link/TransportFactory.h"
 #include "link/LocalAddresses.h"
+#include "link/ui/InputHoldFilter.h"
 #include "sim/AdapterConfigServer.h"
 #include "sim/SensorListSpec.h"
 #include "sim/SimBus.h"
@@ -171,6 +173,9 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(programIcon());
     // ExitApp ends the program, after every window has been unloaded in its order.
     QApplication::setQuitOnLastWindowClosed(false);
+    // While the program waits on a sensor, the windows take no input but the waiting
+    // procedure's own Cancel.
+    InputHoldFilter::install();
 
     const GuiOptions options = ParseGuiOptions(QApplication::arguments());
     if (!options.error.isEmpty()) {
@@ -191,6 +196,7 @@ int main(int argc, char** argv)
     if (simulated)
         main.setSimulatedTransport(simulated->transport.get());
     QObject::connect(&main, &FrmMain::exitApp, &app, &QCoreApplication::quit);
+    const SessionEnd sessionEnd(main);
 
     std::unique_ptr<Screenshots> shots;
     if (!options.screenshotDir.isEmpty()) {

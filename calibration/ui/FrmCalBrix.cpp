@@ -325,7 +325,7 @@ bool FrmCalBrix::tick()
         state_.sensorChanged(setup_.sensors[entry].address);
         ListSensor->setEnabled(true);
     }
-    const BrixTickReport report = state_.tick(link_, texts_, !stored_->firstCalibration(), coefficientBoxes());
+    const BrixTickReport report = state_.tick(link_, texts_, !stored_->firstCalibration());
     applyTick(report);
     // A program that is closing sends nothing more: the window leaves for it to end.
     return report.leave || link_.state().ProgramClosing;
@@ -687,12 +687,12 @@ void FrmCalBrix::openSeedPointCalc()
     seedPointCalc_->raise();
 }
 
-void FrmCalBrix::writeConfirmed()
+void FrmCalBrix::writeConfirmed(const BrixTexts& shown)
 {
     if (state_.noSensor)
         return;
     setControlsEnabled(false);
-    state_.requestWrite();
+    state_.requestWrite(shown);
 }
 
 }  // namespace dunmere

@@ -51,7 +51,7 @@ public:
     // when the start cannot be had.
     bool runBestFit(StartingOption option);
     // The seed-point window's write: confirmed, the next tick writes.
-    void writeConfirmed();
+    void writeConfirmed(const BrixTexts& shown);
 
     // What the two helper windows read when they open.
     [[nodiscard]] BrixTexts presentLabels() const;

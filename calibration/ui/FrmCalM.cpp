@@ -266,16 +266,19 @@ bool FrmCalM::open()
     } else {
         state_.initialising = true;
         state_.address = FillSensorList(*ListSensor, *LblAddress, setup_);
+    }
+    CheckRules->setChecked(true);
+    stored_->fillCalList(false);
+    // On screen before the first exchange: a silent sensor keeps the window waiting, not away.
+    if (!link_.state().ProgramClosing)
+        show();
+    if (!state_.noSensor) {
         state_.digitalAveraging = ReadDigitalAveraging(link_, state_.address);
         CmdAvg->setVisible(!state_.digitalAveraging);
         CmdAvg->setEnabled(!state_.digitalAveraging);
         state_.readCalibrationRequest = true;
         state_.initialising = false;
     }
-    CheckRules->setChecked(true);
-    stored_->fillCalList(false);
-    if (!link_.state().ProgramClosing)
-        show();
     state_.opened = true;
     updateTimer().start();
     return true;
@@ -307,11 +310,10 @@ bool FrmCalM::tick()
         CmdAvg->setEnabled(!state_.digitalAveraging);
         ListSensor->setEnabled(true);
     }
-    const MoistureWriteValues values{LblCalB->text(), LblCalC->text(), TextCurrentSSD->text()};
-    const bool writing = state_.writeRequest;
+    const bool writing = state_.writeRequest.has_value();
     if (writing)
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    const MoistureTickReport report = state_.tick(link_, texts_, !stored_->firstCalibration(), values);
+    const MoistureTickReport report = state_.tick(link_, texts_, !stored_->firstCalibration());
     if (writing)
         QApplication::restoreOverrideCursor();
     applyTick(report);
@@ -442,8 +444,10 @@ void FrmCalM::onWrite()
     if (!CheckRules->isChecked() && LevelOrFallingSlope(LblCalB->text())
         && !messages_.show(LevelOrFallingQuestion(LblCalB->text(), texts_), MessageButtons::OkCancel))
         return;
+    // What is on show when the user says OK is what goes to the sensor; nothing read later
+    // replaces it.
+    state_.writeRequest = MoistureWriteValues{LblCalB->text(), LblCalC->text(), TextCurrentSSD->text()};
     setControlsEnabled(false);
-    state_.writeRequest = true;
 }
 
 void FrmCalM::onAveraging()

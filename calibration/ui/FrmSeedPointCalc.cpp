@@ -120,8 +120,10 @@ void FrmSeedPointCalc::onWrite()
 {
     const QString question = texts_.text(QStringLiteral("LangWrite")) + u' ' + texts_.text(QStringLiteral("LangSensor")) + u' '
         + values_.sensorName + u'?';
+    // The coefficients this window shows (at full precision) are what goes to the sensor, not
+    // whatever the Brix window holds by the time a tick writes.
     if (messages_.show(question, MessageButtons::OkCancel))
-        emit writeConfirmed();
+        emit writeConfirmed(values_.fresh);
     close();
 }
 

@@ -35,7 +35,9 @@ public:
     void calculate();
 
 signals:
-    void writeConfirmed();
+    // The user confirmed the write of the new coefficients this window shows (as it was
+    // opened with them, before rounding for show).
+    void writeConfirmed(const BrixTexts& shown);
 
 private:
     void seedChanged();

@@ -6,6 +6,7 @@
 #include "link/Clock.h"
 #include "link/DebugLog.h"
 #include "link/FileDialogs.h"
+#include "link/InputHold.h"
 #include "link/Link.h"
 #include "link/Messages.h"
 #include "link/ValueFormat.h"
@@ -245,6 +246,7 @@ void FrmData::readHeaderFacts()
 void FrmData::open(QWidget* mainWindow)
 {
     opening_ = true;
+    mainWindow_ = mainWindow;
     if (mainWindow)
         move(mainWindow->geometry().topLeft());
     QList<int> rows;
@@ -310,6 +312,14 @@ void FrmData::onTrendTimer()
         syncTicked();
         {
             ExchangeGuard::Scope busy(ctx_.guard);
+            // A close during the turn (up to minutes with silent sensors) takes effect at
+            // once: this window goes, the main window comes back, the turn ends at its next
+            // exchange.
+            InputHold turn;
+            turn.setOnClose([this](QObject* window) {
+                if (window == this)
+                    requestExit();
+            });
             turnInProgress_ = true;
             acquisition_.runDueTurn();
             turnInProgress_ = false;
@@ -329,6 +339,9 @@ void FrmData::onTrendTimer()
         }
         // The user kept the log: the window stays, and so does the close request's undoing.
         exitRequested_ = false;
+        acquisition_.StopRequested = false;
+        if (mainWindow_)
+            mainWindow_->hide();
         show();
     }
     scheduleNextPass();
@@ -375,7 +388,10 @@ void FrmData::requestExit()
     if (exitRequested_ || exited_)
         return;
     exitRequested_ = true;
+    acquisition_.StopRequested = true;
     hide();
+    if (mainWindow_ && !ctx_.link.state().ProgramClosing)
+        mainWindow_->show();
     if (!turnInProgress_ && Running)
         trendTimer_.start(0);
 }

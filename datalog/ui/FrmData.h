@@ -10,6 +10,7 @@
 
 #include "link/ClockTimer.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 
@@ -131,6 +132,7 @@ private:
 
     bool Running = false;
     bool exitRequested_ = false;
+    QPointer<QWidget> mainWindow_;  // shown again as soon as this window is asked to close
     bool Drawing = false;
     bool turnInProgress_ = false;
     bool flushPending_ = false;

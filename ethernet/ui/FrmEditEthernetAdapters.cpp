@@ -5,6 +5,7 @@
 #include "ethernet/AdapterDiscovery.h"
 #include "ethernet/EthernetAdapter.h"
 #include "link/DebugLog.h"
+#include "link/InputHold.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -108,13 +109,27 @@ bool FrmEditEthernetAdapters::ask(const char* key, int row)
     return ctx_.messages->show(ctx_.tr(key) + QLatin1Char(' ') + address + QLatin1Char('?'), MessageButtons::YesNo);
 }
 
+QString FrmEditEthernetAdapters::selectedKey() const
+{
+    const EthernetAdapter* adapter = ctx_.list.Item(selectedRow());
+    return adapter ? adapter->Key : QString();
+}
+
+void FrmEditEthernetAdapters::removeEntry(const QString& key)
+{
+    // By its key: the rows may have moved while the question or the adapter was waited for.
+    if (const int position = ctx_.list.PositionOf(key))
+        ctx_.list.Remove(position);
+}
+
 void FrmEditEthernetAdapters::onDelete()
 {
     const int row = selectedRow();
     if (row == 0)
         return;
+    const QString key = selectedKey();
     if (ask("LangDoYouWishToDeleteAdapter", row))
-        ctx_.list.Remove(row);
+        removeEntry(key);
     FillAdapterGrid();
 }
 
@@ -123,15 +138,19 @@ void FrmEditEthernetAdapters::onReset()
     const int row = selectedRow();
     if (row == 0)
         return;
+    const QString key = selectedKey();
+    const QString address = grid_->item(row - 1, 0)->text();
     if (ask("LangDoYouWishToResetAdapter", row)) {
-        const QString address = grid_->item(row - 1, 0)->text();
+        // The adapter is waited for up to 15 s per local address: no other click may use the
+        // socket meanwhile, and a close of this window waits until the reset is over.
+        const InputHold hold(InputHold::Kind::Procedure);
         AdapterDiscovery discovery(ctx_.searchSocket, ctx_.list, ctx_.databasePath);
         discovery.setMessages(ctx_.messages, &ctx_.texts, &ctx_.closing);
         const QString mac = discovery.QueryAdapterMac(address);
         if (!mac.isEmpty()) {
             DebugLog(QStringLiteral("Resetting the address of ") + address + QStringLiteral(", hardware address ") + mac, 15);
             discovery.ResetAdapterAddress(mac);
-            ctx_.list.Remove(row);
+            removeEntry(key);
             FrmIPSearchActive::run(ctx_, this);
         }
     }

@@ -32,6 +32,8 @@ protected:
 private:
     void applyTexts();
     [[nodiscard]] int selectedRow() const;  // 1-based; 0 for none
+    [[nodiscard]] QString selectedKey() const;
+    void removeEntry(const QString& key);
     void onSelectionChanged();
     [[nodiscard]] bool ask(const char* key, int row);
     void onDelete();

@@ -1,6 +1,7 @@
 #include "FrmIPSearchActive.h"
 
 #include "ethernet/AdapterSocket.h"
+#include "link/InputHold.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -67,6 +68,12 @@ void FrmIPSearchActive::searchEnded()
     hide();
 }
 
+void FrmIPSearchActive::reject()
+{
+    // Esc cancels the search; the search hides the window when it ends.
+    bButtonPressed = true;
+}
+
 void FrmIPSearchActive::closeEvent(QCloseEvent* event)
 {
     // The close box cancels, as the button does; the search closes the window when it ends.
@@ -77,6 +84,12 @@ void FrmIPSearchActive::closeEvent(QCloseEvent* event)
 SearchOutcome FrmIPSearchActive::run(const EthernetContext& context, QWidget* listWindow)
 {
     FrmIPSearchActive window(context, listWindow);
+    // While the search waits only its Cancel acts; the close box and Esc cancel too.
+    InputHold hold(InputHold::Kind::Procedure, {window.messagebutton_});
+    hold.setOnClose([&window](QObject* closed) {
+        if (closed == &window)
+            window.bButtonPressed = true;
+    });
     AdapterDiscovery discovery(context.searchSocket, context.list, context.databasePath);
     discovery.setReport(&window);
     discovery.setMessages(context.messages, &context.texts, &context.closing);

@@ -37,6 +37,7 @@ public:
     static SearchOutcome run(const EthernetContext& context, QWidget* listWindow);
 
 protected:
+    void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

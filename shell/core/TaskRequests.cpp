@@ -54,15 +54,15 @@ void TaskRequests::clearForInitTasks()
     AirReferenceRequest = false;
     FactoryValuesRequest = false;
     AutoCalRequest = false;
-    UpgradeRequest = false;
-    SaveConfigurationRequest = false;
-    RestoreConfigurationRequest = false;
     AddressChangeRow = NoRow;
     clearSelectedSensorRequests();
 }
 
 void TaskRequests::clearSelectedSensorRequests()
 {
+    SaveConfigurationRequest = false;
+    RestoreConfigurationRequest = false;
+    UpgradeRequest = false;
     ModeWriteRequest = false;
     Mode2WriteRequest = false;
     AveragingModeRequest = false;

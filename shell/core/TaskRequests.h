@@ -62,7 +62,8 @@ struct TaskRequests {
     // A new search starts from a clean slate: nothing asked for the sensors of the previous
     // search may reach whichever sensor is selected after it.
     void clearForInitTasks();
-    // The requests that name the selected sensor implicitly; dropped when the selection moves.
+    // The requests that name the selected sensor implicitly, file transfers and the upgrade
+    // included; dropped when the selection moves.
     void clearSelectedSensorRequests();
 
     [[nodiscard]] bool pending(DiagnosticsRequest request) const;

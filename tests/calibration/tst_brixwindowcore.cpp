@@ -235,7 +235,7 @@ void TestBrixWindowCore::firstReadOfflineShowsTheDefaults()
     SetDecimalComma(comma);
     SensorBench b;
     b.state.noSensor = true;
-    const BrixTickReport r = b.state.tick(b.link, b.texts, true, b.boxes);
+    const BrixTickReport r = b.state.tick(b.link, b.texts, true);
     QVERIFY(r.firstRead);
     QCOMPARE(QStringList(r.presentLabels->begin(), r.presentLabels->end()), labels);
     QVERIFY(r.recompute);
@@ -245,7 +245,7 @@ void TestBrixWindowCore::firstReadOfflineShowsTheDefaults()
 void TestBrixWindowCore::ticksPollAndServeTheWriteRequest()
 {
     SensorBench b;
-    BrixTickReport r = b.state.tick(b.link, b.texts, false, b.boxes);
+    BrixTickReport r = b.state.tick(b.link, b.texts, false);
     QVERIFY(r.firstRead);
     QCOMPARE(QStringList(r.presentLabels->begin(), r.presentLabels->end()),
              (QStringList{"100.5000", "0.2000", "0.1600", "-2.0000"}));
@@ -254,14 +254,14 @@ void TestBrixWindowCore::ticksPollAndServeTheWriteRequest()
 
     // Later ticks poll the filtered value only; the first read is not repeated.
     b.sensor.received.clear();
-    r = b.state.tick(b.link, b.texts, true, b.boxes);
+    r = b.state.tick(b.link, b.texts, true);
     QVERIFY(!r.firstRead && !r.presentLabels);
     QCOMPARE(b.sensor.received, QStringList{"R64"});
     QVERIFY(r.recompute);
 
-    b.state.requestWrite();
+    b.state.requestWrite(b.boxes);
     b.sensor.received.clear();
-    r = b.state.tick(b.link, b.texts, true, b.boxes);
+    r = b.state.tick(b.link, b.texts, true);
     QCOMPARE(b.sensor.writesAndActions(), (QStringList{"W25 101.00", "W26 0.15", "W27 0.17", "W28 -2.50", "A1"}));
     QCOMPARE(r.write->outcome, CalibrationWriteOutcome::Written);
     QCOMPARE(QStringList(r.presentLabels->begin(), r.presentLabels->end()), (QStringList{"101.00", "0.15", "0.17", "-2.50"}));
@@ -272,16 +272,16 @@ void TestBrixWindowCore::offlineAndClosingSendNothing()
 {
     SensorBench b;
     b.state.noSensor = true;
-    b.state.requestWrite();
+    b.state.requestWrite(b.boxes);
     QVERIFY(!b.state.writeRequest);
 
     SensorBench c;
-    (void)c.state.tick(c.link, c.texts, true, c.boxes);
+    (void)c.state.tick(c.link, c.texts, true);
     c.state.opened = true;
-    c.state.requestWrite();
+    c.state.requestWrite(c.boxes);
     c.link.state().ProgramClosing = true;
     c.sensor.received.clear();
-    const BrixTickReport r = c.state.tick(c.link, c.texts, true, c.boxes);
+    const BrixTickReport r = c.state.tick(c.link, c.texts, true);
     QVERIFY(c.sensor.received.isEmpty());
     QVERIFY(!r.write);
     QVERIFY(!c.state.writeRequest);
@@ -291,7 +291,7 @@ void TestBrixWindowCore::offlineAndClosingSendNothing()
     c.link.state().ProgramClosing = false;
     QVERIFY(!c.state.closeRequested());
     QVERIFY(!c.state.searchMayGoOn(false));
-    QVERIFY(c.state.tick(c.link, c.texts, true, c.boxes).leave);
+    QVERIFY(c.state.tick(c.link, c.texts, true).leave);
 }
 
 QTEST_GUILESS_MAIN(TestBrixWindowCore)

@@ -14,9 +14,11 @@
 #include "ethernet/ui/FrmEthernetSetup.h"
 #include "ethernet/ui/FrmIPSearchActive.h"
 #include "link/Link.h"
+#include "link/ui/InputHoldFilter.h"
 #include "link/TransportSwitch.h"
 #include "sim/AdapterConfigServer.h"
 
+#include "CloseBox.h"
 #include "ScriptedTransport.h"
 #include "VirtualClockFixture.h"
 
@@ -72,6 +74,8 @@ W* child(QWidget& window, const char* name)
 class TestEthernetWindows : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { InputHoldFilter::install(); }
+
     void init()
     {
         clock_ = std::make_unique<VirtualClockScope>();
@@ -223,6 +227,58 @@ private slots:
         QVERIFY(host_->window.isVisible());
         QVERIFY(QFile::exists(db_));
         QCOMPARE(messages_.shown, QStringList{"LangNoEAFound"});
+    }
+
+    // The list window closed, Delete and Reset clicked while a reset waits for a silent
+    // adapter: the window stays until the reset is over (no handler of a freed window), nothing
+    // else is removed, and the socket is not used twice.
+    void listWindowHoldsStillWhileAResetWaits()
+    {
+        ScriptedAdapter mute(QStringLiteral("127.0.19.51"));
+        LoopbackNetwork net({QStringLiteral("127.0.0.1")}, {QStringLiteral("127.0.19.51")});
+        list_.Add(true, 1, 10001, QStringLiteral("127.0.19.51"), QStringLiteral("127.0.19.51"), QStringLiteral("127.0.0.1"),
+                  QStringLiteral("127.0.19.51:10001"));
+        addByHand(list_, QStringLiteral("127.0.19.60"), 10001);
+        QPointer<FrmEditEthernetAdapters> window = new FrmEditEthernetAdapters(*ctx_, &host_->window);
+        window->show();
+        window->grdEAList()->selectRow(0);
+        auto& clock = static_cast<VirtualClock&>(Clock::current());
+        bool stillThere = false;
+        clock.schedule(clock.nowMs() + 2000, [&] {
+            window->grdEAList()->selectRow(1);
+            QTest::mouseClick(window->cmdDeleteEA(), Qt::LeftButton);
+            QTest::mouseClick(window->cmdResetIP(), Qt::LeftButton);
+            clickCloseBox(window);
+            clock.advance(0);
+            stillThere = window && window->isVisible();
+        });
+        QTest::mouseClick(window->cmdResetIP(), Qt::LeftButton);
+        QVERIFY(stillThere);
+        QCOMPARE(messages_.shown.first(), QStringLiteral("LangDoYouWishToResetAdapter 127.0.19.51?"));
+        QCOMPARE(messages_.shown.count(QStringLiteral("LangDoYouWishToResetAdapter 127.0.19.51?")), 1);
+        QVERIFY(!messages_.shown.join(u'|').contains(QStringLiteral("Delete")));
+        QCOMPARE(list_.Count(), 2);
+        // The close comes once the reset is over.
+        clock.advance(10);
+        QVERIFY(!window);
+        QCOMPARE(host_->listClosings, 1);
+    }
+
+    // Esc on the search window cancels the search as its button does.
+    void escOnTheSearchWindowCancelsTheSearch()
+    {
+        ScriptedAdapter mute(QStringLiteral("127.0.19.51"));
+        LoopbackNetwork net({QStringLiteral("127.0.0.1")}, {QStringLiteral("127.0.19.51")});
+        auto& clock = Clock::current();
+        const qint64 start = clock.nowMs();
+        clock.schedule(start + 2000, [&] {
+            auto* window = host_->window.findChild<FrmIPSearchActive*>();
+            QTest::keyClick(window, Qt::Key_Escape);
+        });
+        const SearchOutcome outcome = FrmIPSearchActive::run(*ctx_, nullptr);
+        QVERIFY(outcome.cancelled);
+        QCOMPARE(clock.nowMs() - start, 2000);
+        QVERIFY(host_->window.isVisible());
     }
 
     void setupWindowWritesAFixedAddressAndFollowsTheAdapter()

@@ -73,8 +73,8 @@ void TstDataWindows::trendButtonOpensTheDataWindowAndLogsEveryRow()
     QCOMPARE(samples.last().split(u'\t').size(), 3 * 4 + 1);
 
     data->close();
-    QVERIFY(f.clock.clock.runUntil([&] { return f.main.isVisible(); }, 2000));
-    QVERIFY(f.main.taskTimer().isActive());
+    QVERIFY(f.main.isVisible());  // at once, before the window has left
+    QVERIFY(f.clock.clock.runUntil([&] { return f.main.taskTimer().isActive(); }, 2000));
     QVERIFY(trend->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!f.main.dataWindow());

@@ -82,16 +82,19 @@ private slots:
         QCOMPARE(r.ComPortRequest, 3);
     }
 
-    void selectionChangeDropsOnlyTheSelectedSensorsWrites()
+    void selectionChangeDropsWhatWasAskedOfTheSelectedSensor()
     {
         TaskRequests r;
         r.ModeWriteRequest = r.Mode2WriteRequest = r.AveragingModeRequest = r.ArmTypeRequest = true;
         r.FactoryResetRequest = true;
-        r.UpgradeRequest = true;
+        r.SaveConfigurationRequest = r.RestoreConfigurationRequest = r.UpgradeRequest = true;
+        r.FullRefreshRequest = r.TrendRequest = true;
         r.clearSelectedSensorRequests();
         QVERIFY(!r.ModeWriteRequest && !r.Mode2WriteRequest && !r.AveragingModeRequest && !r.ArmTypeRequest);
         QVERIFY(!r.FactoryResetRequest);
-        QVERIFY(r.UpgradeRequest);
+        // A file or a firmware meant for one sensor never reaches the next one selected.
+        QVERIFY(!r.SaveConfigurationRequest && !r.RestoreConfigurationRequest && !r.UpgradeRequest);
+        QVERIFY(r.FullRefreshRequest && r.TrendRequest);
     }
 };
 

@@ -23,6 +23,7 @@ public:
     QStringList folders;
     QStringList proposed;
     QStringList filters;
+    QStringList titles;
 
 private:
     QString choose(const QString& folder, const QString& proposedName, const QString& filter)
@@ -30,6 +31,7 @@ private:
         folders << folder;
         proposed << proposedName;
         filters << filter;
+        titles << title();
         return pathFor ? pathFor(proposedName) : path;
     }
 };

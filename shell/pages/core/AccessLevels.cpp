@@ -2,6 +2,7 @@
 
 #include "ConfigurationSnapshotCheck.h"
 #include "DiagnosticsProcedures.h"
+#include "link/LinkObserver.h"
 #include "link/Settings.h"
 
 namespace dunmere {
@@ -131,6 +132,7 @@ bool AccessLevels::askFactoryReset()
 
 bool RunFactoryReset(PagesContext& ctx)
 {
+    const ProcedureScope procedure(ctx.link, Procedure::FactoryReset);
     const QString reply = ctx.link.SendCommand(ctx.sensor.address, PCommand(0x16) + ctx.sensor.identity);
     if (reply != QStringLiteral("!") || !StoreAndVerifyConfiguration(ctx, true)) {
         ctx.message(ctx.tr("LangCommsError"));

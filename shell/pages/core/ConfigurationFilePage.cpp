@@ -55,6 +55,18 @@ void showButtonsAgain(ControlModel& m, const char* bar)
     m.hide(QString::fromLatin1(bar));
 }
 
+// The file dialog, its title naming what it is for and the sensor.
+QString chooseFile(const PagesContext& ctx, const ConfigurationFileHost& host, const char* purpose,
+                   const std::function<QString()>& dialog)
+{
+    if (!host.dialogs)
+        return {};
+    host.dialogs->setTitle(ctx.tr(purpose) + QStringLiteral(" - ") + ctx.nameLine());
+    const QString path = dialog();
+    host.dialogs->setTitle({});
+    return path;
+}
+
 }  // namespace
 
 void DownloadClicked(PagesContext& ctx)
@@ -74,10 +86,17 @@ void UploadClicked(PagesContext& ctx)
     m.show(QStringLiteral("UploadProgress"));
 }
 
+void FileTransferDropped(PagesContext& ctx)
+{
+    showButtonsAgain(ctx.model, "ProgressBar1");
+    showButtonsAgain(ctx.model, "UploadProgress");
+}
+
 void SaveConfigurationFromPage(PagesContext& ctx, const ConfigurationFileHost& host)
 {
-    const QString path = host.dialogs ? host.dialogs->saveFile(DocumentsFolder(), ctx.sensor.identity + QStringLiteral(".txt"), Filter)
-                                      : QString();
+    const QString path = chooseFile(ctx, host, "LangDownload", [&] {
+        return host.dialogs->saveFile(DocumentsFolder(), ctx.sensor.identity + QStringLiteral(".txt"), Filter);
+    });
     if (!path.isEmpty()) {
         BusyScope busy(host);
         BarReport bar(ctx.model, QStringLiteral("ProgressBar1"));
@@ -94,7 +113,7 @@ void SaveConfigurationFromPage(PagesContext& ctx, const ConfigurationFileHost& h
 
 void RestoreConfigurationFromPage(PagesContext& ctx, const ConfigurationFileHost& host)
 {
-    const QString path = host.dialogs ? host.dialogs->openFile(DocumentsFolder(), Filter) : QString();
+    const QString path = chooseFile(ctx, host, "LangUpload", [&] { return host.dialogs->openFile(DocumentsFolder(), Filter); });
     if (!path.isEmpty()) {
         BusyScope busy(host);
         BarReport bar(ctx.model, QStringLiteral("UploadProgress"));

@@ -23,7 +23,11 @@ struct ConfigurationFileHost {
 void DownloadClicked(PagesContext& ctx);
 void UploadClicked(PagesContext& ctx);
 
-// The tick's service of the clicks; the page is back as before afterwards.
+// A click not served (the selected sensor changed): the buttons are back.
+void FileTransferDropped(PagesContext& ctx);
+
+// The tick's service of the clicks; the page is back as before afterwards. The file dialog's
+// title names the sensor.
 void SaveConfigurationFromPage(PagesContext& ctx, const ConfigurationFileHost& host);
 void RestoreConfigurationFromPage(PagesContext& ctx, const ConfigurationFileHost& host);
 

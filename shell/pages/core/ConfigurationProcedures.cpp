@@ -5,6 +5,7 @@
 #include "OutputVariables.h"
 #include "PageControls.h"
 #include "SensorTypeAdaptation.h"
+#include "link/LinkObserver.h"
 #include "link/NumberRules.h"
 #include "link/ValueFormat.h"
 
@@ -171,6 +172,7 @@ QString OutputVariableValue(const PagesContext& ctx, const QString& itemText)
 
 FillOutcome FillConfigurationPage(PagesContext& ctx)
 {
+    const ProcedureScope procedure(ctx.link, Procedure::ConfigurationRead);
     ControlModel& m = ctx.model;
     m.setText(QStringLiteral("LblNameConfig"), ctx.nameLine());
     PageReader r(ctx);
@@ -363,6 +365,7 @@ bool EnterConfigurationPage(PagesContext& ctx, bool configLocked, bool calibrati
 
 void WriteMeasurementMode(PagesContext& ctx, int channel)
 {
+    const ProcedureScope procedure(ctx.link, Procedure::SettingWrite);
     const char* list = channel == 1 ? "cbAdvMeasurementMode" : "cbAdvMeasurementMode2";
     const int code = MeasurementModeCode(listIndex(ctx, list));
     bool answered = true;
@@ -377,6 +380,7 @@ void WriteMeasurementMode(PagesContext& ctx, int channel)
 
 void WriteAveragingMode(PagesContext& ctx)
 {
+    const ProcedureScope procedure(ctx.link, Procedure::SettingWrite);
     // Nothing selected writes nothing, as with the other three: -1 is no averaging mode.
     const int item = listIndex(ctx, "CBAveragingMode");
     bool answered = true;
@@ -389,6 +393,7 @@ void WriteAveragingMode(PagesContext& ctx)
 
 void WriteArmType(PagesContext& ctx)
 {
+    const ProcedureScope procedure(ctx.link, Procedure::SettingWrite);
     const int item = listIndex(ctx, "cbCorraneArmType");
     bool answered = true;
     if (item >= 0) {

@@ -4,6 +4,7 @@
 #include "PageControls.h"
 #include "SensorTypeAdaptation.h"
 #include "link/Clock.h"
+#include "link/LinkObserver.h"
 #include "link/NumberRules.h"
 #include "link/ValueFormat.h"
 #include "sensor/FixedPoint.h"
@@ -328,6 +329,7 @@ void MeasureReference(PagesContext& ctx, Reference reference)
 
 void WriteFactoryValues(PagesContext& ctx)
 {
+    const ProcedureScope procedure(ctx.link, Procedure::ReferenceWrite);
     bool answered = writeBoxes(ctx, {{"TextWaterFreq", "W10", "Water (low) Frequency Value"},
                                      {"TextAirFreq", "W11", "Air (high) Frequency Value"},
                                      {"TextWaterAmp", "W39", "Water (low) Amplitude Value"},
@@ -341,6 +343,7 @@ void WriteFactoryValues(PagesContext& ctx)
 
 void WriteCoefficients(PagesContext& ctx)
 {
+    const ProcedureScope procedure(ctx.link, Procedure::CoefficientWrite);
     bool answered = writeBoxes(ctx, {{"TextElecFreqCoeff", "W12", "Electronics Temperature Frequency Coeff"},
                                      {"TextResFreqCoeff", "W55", "Resonator Temperature Frequency Coeff"},
                                      {"TextMatFreqCoeff", "W56", "Material Temperature Frequency Coeff"},
@@ -359,6 +362,7 @@ void WriteCoefficients(PagesContext& ctx)
 
 void RunAutoCalibration(PagesContext& ctx)
 {
+    const ProcedureScope procedure(ctx.link, Procedure::AutoCalibration);
     ControlModel& m = ctx.model;
     const QString box = QStringLiteral("TextAutoCal");
     m.setText(box, ctx.tr("LangACStart"));

@@ -1,6 +1,7 @@
 #include "FirmwareGroup.h"
 
 #include "PageControls.h"
+#include "link/FileDialogs.h"
 #include "sensor/SensorRecord.h"
 
 namespace dunmere {
@@ -20,6 +21,12 @@ void FirmwareGroup::setLongRunningButtons(bool on)
 
 void FirmwareGroup::upgradeClicked() { setLongRunningButtons(false); }
 
+void FirmwareGroup::upgradeDropped()
+{
+    setLongRunningButtons(true);
+    ctx_.model.setEnabled(QStringLiteral("CmdUpgrade"), true);
+}
+
 void FirmwareGroup::cancelClicked()
 {
     upgrade_.cancel();
@@ -32,7 +39,16 @@ void FirmwareGroup::keepButtonsOff()
         setLongRunningButtons(false);
 }
 
-QString FirmwareGroup::chooseFile() { return dialogs_ ? upgrade_.ChooseFirmwareFile(*dialogs_) : QString(); }
+QString FirmwareGroup::chooseFile()
+{
+    if (!dialogs_)
+        return {};
+    // The dialog says which sensor the firmware goes to.
+    dialogs_->setTitle(ctx_.tr("LangUpgrade") + QStringLiteral(" - ") + ctx_.nameLine());
+    const QString path = upgrade_.ChooseFirmwareFile(*dialogs_);
+    dialogs_->setTitle({});
+    return path;
+}
 
 bool FirmwareGroup::serve(const QString& fileName)
 {
@@ -69,7 +85,8 @@ bool FirmwareGroup::askRestore(const QList<ConfigurationChange>& changes)
 {
     if (!ctx_.messages || ctx_.closing())
         return false;
-    QString text = ctx_.tr("LangConfiguration") + QStringLiteral(" (") + ctx_.tr("LangUpgrade") + QStringLiteral("):");
+    QString text = ctx_.nameLine() + QStringLiteral("\n") + ctx_.tr("LangConfiguration") + QStringLiteral(" (")
+                   + ctx_.tr("LangUpgrade") + QStringLiteral("):");
     bool restorable = false;
     for (const ConfigurationChange& change : changes) {
         text += QStringLiteral("\n") + KeptConfiguration::describe(change);

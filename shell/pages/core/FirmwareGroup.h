@@ -27,6 +27,8 @@ public:
 
     // CmdUpgrade: the long-running buttons off until the request has been served.
     void upgradeClicked();
+    // The click was not served (the selected sensor changed): the buttons are back.
+    void upgradeDropped();
     void cancelClicked();
     // The task timer's service of the upgrade request: the file dialog first, then the upgrade
     // of the chosen file; true when the sensor took a new firmware (ctx.sensor then holds it).

@@ -2,6 +2,7 @@
 
 #include "DiagnosticsProcedures.h"
 #include "sensor/FixedPoint.h"
+#include "link/LinkObserver.h"
 
 namespace dunmere {
 
@@ -71,6 +72,7 @@ void QuickOutputSetting(PagesContext& ctx, int i)
 
 void SendOutputValues(PagesContext& ctx, int raw1, int raw2, bool secondOutput)
 {
+    const ProcedureScope procedure(ctx.link, Procedure::OutputTest);
     ControlModel& m = ctx.model;
     m.setText(QStringLiteral("LblCurrent_0"), OutputCurrentText(raw1));
     (void)ctx.link.SendCommand(ctx.sensor.address, PCommand(0x10));

@@ -5,6 +5,9 @@
 #include "PageControls.h"
 #include "PageTexts.h"
 #include "SensorTypeAdaptation.h"
+#include "link/Frame.h"
+#include "link/InputHold.h"
+#include "link/LinkObserver.h"
 #include "link/Settings.h"
 
 #include <map>
@@ -53,16 +56,66 @@ QString listOfButton(const QString& button)
 
 }  // namespace
 
-// Hourglass and MainTab disabled for the length of a service.
+// Hourglass and MainTab disabled for the length of a service, and the windows' input held
+// for it but for the service's own Cancel. A service that writes to the sensor asks, when a
+// close comes meanwhile, whether to finish first, saying what stopping leaves the sensor with.
 class PagesCore::Busy {
 public:
-    explicit Busy(PagesCore& core) : core_(core) { emit core_.busyChanged(true); }
-    ~Busy() { emit core_.busyChanged(false); }
+    explicit Busy(PagesCore& core, Writes writes = Writes::Nothing, const QString& ownControl = {})
+        : core_(core),
+          hold_(InputHold::Kind::Procedure, {ownControl.isEmpty() || !core.controls_ ? nullptr : core.controls_(ownControl)}),
+          firmware_(writes == Writes::Firmware)
+    {
+        if (writes != Writes::Nothing) {
+            hold_.setWriting([this, writes] { return askFinish(writes); }, [this] { core_.ctx_.link.blockForClosing(); });
+            counting_ = QObject::connect(&core.ctx_.link, &Link::traffic, [this](bool outgoing, const QByteArray& frame) {
+                if (outgoing && isWrite(frame))
+                    ++written_;
+            });
+        }
+        announce(true);
+    }
+    ~Busy()
+    {
+        QObject::disconnect(counting_);
+        announce(false);
+    }
     Busy(const Busy&) = delete;
     Busy& operator=(const Busy&) = delete;
 
 private:
+    // The upgrade keeps its page and its Cancel live: the hourglass alone.
+    void announce(bool on)
+    {
+        if (firmware_)
+            emit core_.hourglassChanged(on);
+        else
+            emit core_.busyChanged(on);
+    }
+
+    bool askFinish(Writes writes) const
+    {
+        const PagesContext& ctx = core_.ctx_;
+        if (!ctx.messages)
+            return true;
+        const QString left = writes == Writes::Firmware
+            ? ctx.tr("WaitLeftFirmware")
+            : ctx.tr("WaitLeftValues").arg(written_);
+        return ctx.messages->show(ctx.tr("WaitCloseQuestion").arg(ctx.nameLine(), left), MessageButtons::YesNo);
+    }
+
+    // A text frame whose command writes a parameter: "W" after STX, address and frame code.
+    static bool isWrite(const QByteArray& frame)
+    {
+        const qsizetype stx = frame.indexOf(frame::STX);
+        return stx >= 0 && frame.size() > stx + 4 && frame.at(stx + 4) == 'W';
+    }
+
     PagesCore& core_;
+    InputHold hold_;
+    bool firmware_ = false;
+    int written_ = 0;
+    QMetaObject::Connection counting_;
 };
 
 PagesCore::PagesCore(Link& link, const TextSource& texts, Messages* messages, TaskRequests& requests,
@@ -107,7 +160,11 @@ void PagesCore::setConfigurationFiles(FileDialogs* dialogs, std::function<int()>
     fileHost_.dialogs = dialogs;
     fileHost_.languageNumber = std::move(languageNumber);
     fileHost_.languageFile = settingsPath_;
-    fileHost_.busy = [this](bool on) { emit busyChanged(on); };
+    fileHost_.busy = [this](bool on) {
+        fileBusy_.reset();
+        if (on)
+            fileBusy_ = std::make_unique<Busy>(*this, fileWrites_);
+    };
     fileHost_.configurationLocked = [this] { return access_->configurationLocked(); };
 }
 
@@ -184,7 +241,8 @@ void PagesCore::serveWrite()
         return;
     }
     {
-        Busy busy(*this);
+        Busy busy(*this, Writes::Values);
+        const ProcedureScope procedure(ctx_.link, Procedure::PageWrite);
         const bool answered = WriteConfigurationPage(ctx_);
         ConfirmConfigurationWrite(ctx_, answered);
     }
@@ -206,10 +264,10 @@ void PagesCore::runDiagnosticsTick()
         RunOutputTestStep(ctx_);
         break;
     case DiagnosticsStep::Kind::Refresh:
-        if (step.refreshLevel == 2) {
-            Busy busy(*this);
-            RefreshDiagnostics(ctx_, 2);
-        } else {
+        {
+            // A refresh is no procedure of the user's: a click during it (a tab, right after
+            // an operation) is kept and served after it rather than lost.
+            const InputHold refresh;
             RefreshDiagnostics(ctx_, step.refreshLevel);
         }
         break;
@@ -227,7 +285,9 @@ void PagesCore::serveRequest(DiagnosticsRequest request)
         return;
     }
     {
-        Busy busy(*this);
+        // Measuring air or water only reads: a close need not ask about it.
+        const bool measure = request == DiagnosticsRequest::WaterReference || request == DiagnosticsRequest::AirReference;
+        Busy busy(*this, measure ? Writes::Nothing : Writes::Values);
         switch (request) {
         case DiagnosticsRequest::AutoCal: RunAutoCalibration(ctx_); break;
         case DiagnosticsRequest::FactoryValues: WriteFactoryValues(ctx_); break;
@@ -257,19 +317,25 @@ void PagesCore::serveRequest(DiagnosticsRequest request)
 void PagesCore::serveConfigurationFile(DiagnosticsRequest request)
 {
     if (request == DiagnosticsRequest::SaveConfiguration) {
+        fileWrites_ = Writes::Nothing;
         SaveConfigurationFromPage(ctx_, fileHost_);
     } else {
+        fileWrites_ = Writes::Values;
         RestoreConfigurationFromPage(ctx_, fileHost_);
         requests_.FullRefreshRequest = true;
     }
+    fileBusy_.reset();
 }
 
 void PagesCore::serveUpgrade()
 {
     const QString fileName = firmware_->chooseFile();
-    emit hourglassChanged(true);
-    const bool upgraded = firmware_->serve(fileName);
-    emit hourglassChanged(false);
+    bool upgraded = false;
+    {
+        // Nothing else goes on the bus meanwhile, and only the upgrade's Cancel acts.
+        Busy busy(*this, Writes::Firmware, QStringLiteral("CmdUpgradeCancel"));
+        upgraded = firmware_->serve(fileName);
+    }
     model_.setEnabled(QStringLiteral("CmdUpgrade"), true);
     if (upgraded) {
         ctx_.type.CurrentTypeCode = ctx_.sensor.typeCode;
@@ -281,7 +347,7 @@ void PagesCore::serveFactoryReset()
 {
     requests_.FactoryResetRequest = false;
     {
-        Busy busy(*this);
+        Busy busy(*this, Writes::Values);
         RunFactoryReset(ctx_);
     }
     model_.setEnabled(QStringLiteral("BtnFactoryReset"), true);
@@ -291,6 +357,23 @@ void PagesCore::raise(DiagnosticsRequest request, const QString& button)
 {
     model_.setEnabled(button, false);
     requests_.setPending(request, true);
+}
+
+void PagesCore::dropSensorRequests()
+{
+    if (requests_.SaveConfigurationRequest || requests_.RestoreConfigurationRequest)
+        FileTransferDropped(ctx_);
+    if (requests_.UpgradeRequest)
+        firmware_->upgradeDropped();
+    for (const RequestButton& rb : requestButtons) {
+        if (requests_.pending(rb.request)) {
+            const QString list = listOfButton(QString::fromLatin1(rb.button));
+            model_.setEnabled(QString::fromLatin1(rb.button), list.isEmpty() || model_.enabled(list));
+        }
+    }
+    if (requests_.FactoryResetRequest)
+        model_.setEnabled(QStringLiteral("BtnFactoryReset"), true);
+    requests_.clearSelectedSensorRequests();
 }
 
 void PagesCore::endOutputTest()

@@ -51,6 +51,8 @@ public:
     void setSelectedSensor(const PageSensor& sensor);
     void setEditionType(int type);
     void setDemonstration(bool on);
+    // The page controls by name, for the ones a service keeps live while it holds input.
+    void setControlLookup(std::function<QObject*(const QString& name)> controls) { controls_ = std::move(controls); }
     // The file dialogs and the language the Download and Upload buttons need.
     void setConfigurationFiles(FileDialogs* dialogs, std::function<int()> languageNumber);
     void adaptToSensorType();
@@ -59,6 +61,9 @@ public:
     // A new search ends the output test: its frame would otherwise cover the page with
     // nothing left to close it.
     void endOutputTest();
+    // The selected sensor changed: what was asked of the one before (a file transfer, an
+    // upgrade, a write) is dropped, and the buttons that asked come back.
+    void dropSensorRequests();
 
     void configurationPageEntered();
     void diagnosticsPageEntered(int previousTab, const AdapterConnection& connection);
@@ -74,10 +79,10 @@ public:
 
 signals:
     void busyChanged(bool busy);
+    // The hourglass alone: a firmware upgrade keeps its page and its cancel button usable.
+    void hourglassChanged(bool on);
     // cmdResonator: the main window opens the resonator test window.
     void resonatorRequested();
-    // The hourglass alone: a firmware upgrade keeps the tabs and its cancel button usable.
-    void hourglassChanged(bool on);
     // The selected sensor took a new firmware: its record follows.
     void firmwareUpgraded(int address, const QString& firmwareText);
     // cmdEASettings and cmdEADiagnostics: the adapter windows are the main window's.
@@ -90,6 +95,7 @@ signals:
     void calibrationWindowRequested();
 
 private:
+    enum class Writes { Nothing, Values, Firmware };
     class Busy;
     void serveFill();
     void serveWrite();
@@ -109,6 +115,10 @@ private:
     // The last fill of the selected sensor got every answer: only then may the page be written.
     bool fillComplete_ = false;
     ConfigurationFileHost fileHost_;
+    std::function<QObject*(const QString&)> controls_;
+    // The hold of a configuration file transfer, from its file's choice to its end.
+    std::unique_ptr<Busy> fileBusy_;
+    Writes fileWrites_ = Writes::Nothing;
 };
 
 }  // namespace dunmere

@@ -85,6 +85,7 @@ private slots:
     void bestFitFromTheStartingPointWindow();
     void startFromUnansweredCoefficientsIsRefused();
     void writeThroughTheSeedPointWindow();
+    void seedPointWriteSendsWhatItShowed();
     void clearedBoxOfATickedRowIsUntickedNotZero();
     void rowEntriesAndTheirBrixColumns_data();
     void rowEntriesAndTheirBrixColumns();
@@ -242,6 +243,25 @@ void TestFrmCalBrix::writeThroughTheSeedPointWindow()
     // The present column follows what the sensor now holds.
     QCOMPARE(b.box("ProbeBrix", 0)->text(), b.box("NewProbeBrix", 0)->text());
     QVERIFY(b.get<QPushButton>("BtnBestFit")->isEnabled());
+}
+
+void TestFrmCalBrix::seedPointWriteSendsWhatItShowed()
+{
+    Bench b(true);
+    b.open();
+    b.typePoints();
+    b.tickOnce();
+    b.click("CmdMoistureCalc");
+    QWidget* seed = b.seedPoint();
+    // The Brix window moves on (another calibration's coefficients) while the seed-point
+    // window still shows the ones the user is about to confirm.
+    auto* a = b.get<QLineEdit>("lblCalA");
+    a->selectAll();
+    QTest::keyClicks(a, QStringLiteral("99"));
+    b.messages.answer = true;
+    b.click("Write_Button", seed);
+    b.tickOnce();
+    QCOMPARE(b.sensor.sentWith(QStringLiteral("W25")), QStringList{QStringLiteral("W25 101.00")});
 }
 
 void TestFrmCalBrix::clearedBoxOfATickedRowIsUntickedNotZero()

@@ -76,6 +76,8 @@ private slots:
     void writeSendsTheFitAndChecksTheReadBack_data();
     void writeSendsTheFitAndChecksTheReadBack();
     void writeWithAnInvalidSsdSendsNothing();
+    void writeConfirmedInsideATickSendsWhatWasShown();
+    void windowShowsBeforeItsFirstExchange();
     void calibrationLockKeepsFilledRowsReadOnly();
     void closeIsServedByTheNextTick();
     void anEditJustBeforeClosingIsStoredWithItsFit();
@@ -296,6 +298,42 @@ void TestFrmCalM::writeWithAnInvalidSsdSendsNothing()
     b.tickOnce();
     QVERIFY(b.sensor.writesAndActions().isEmpty());
     QCOMPARE(b.messages.shown.last(), QStringLiteral("LangInvalid SSD Value"));
+}
+
+void TestFrmCalM::writeConfirmedInsideATickSendsWhatWasShown()
+{
+    Bench b(true);
+    QVERIFY(b.window->open());
+    b.createCalibration(QStringLiteral("Sand"));
+    b.typePoint(0, QStringLiteral("40"), QStringLiteral("5"));
+    b.tickOnce();
+    // A slow sensor: the tick's second read waits out its time-out, and the user types an
+    // SSD and confirms the write meanwhile.
+    b.sensor.silentFor = {QStringLiteral("R65")};
+    b.sensor.received.clear();
+    b.clock.clock.schedule(b.clock.clock.nowMs() + 1100, [&] {
+        QVERIFY(b.sensor.received.contains(QStringLiteral("R65")));
+        QTest::keyClicks(b.get<QLineEdit>("TextCurrentSSD"), QStringLiteral("2.5"));
+        b.click("CmdWrite");
+    });
+    b.clock.clock.advance(20'000);
+    QCOMPARE(b.sensor.sentWith(QStringLiteral("W4")), QStringList{QStringLiteral("W4 2.50")});
+    QCOMPARE(b.sensor.sentWith(QStringLiteral("W2")), QStringList{QStringLiteral("W2 0.2186")});
+}
+
+void TestFrmCalM::windowShowsBeforeItsFirstExchange()
+{
+    Bench b(true);
+    b.sensor.silent = true;
+    bool shownAtFirstFrame = false;
+    bool first = true;
+    connect(&b.link, &Link::traffic, this, [&](bool outgoing, const QByteArray&) {
+        if (outgoing && std::exchange(first, false))
+            shownAtFirstFrame = b.window->isVisible();
+    });
+    QVERIFY(b.window->open());
+    QVERIFY(!first);
+    QVERIFY(shownAtFirstFrame);
 }
 
 void TestFrmCalM::calibrationLockKeepsFilledRowsReadOnly()

@@ -1,0 +1,364 @@
+// The sensor history below the windows: the store (snapshots kept only when they say something
+// new, changes by time, a damaged or unwritable file set aside while the program goes on, a
+// program killed mid-recording), the recorder on the link against the in-process simulated bus
+// on the virtual clock (a row for every write frame, before and after, the reply or its
+// absence, the procedure), and the restore of an earlier configuration (exactly the differing
+// values are sent). The window and the command line have tests of their own.
+
+#include "RecordingMessages.h"
+#include "TestTexts.h"
+#include "VirtualClockFixture.h"
+
+#include "history/HistoryRecorder.h"
+#include "history/HistoryStore.h"
+#include "history/SnapshotRestore.h"
+#include "history/SnapshotValues.h"
+#include "link/Link.h"
+#include "sensor/SensorBus.h"
+#include "sim/SimBus.h"
+#include "sim/SimTransport.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+
+using namespace dunmere;
+using namespace dunmere::test;
+
+namespace {
+
+QDateTime at(int minute) { return QDateTime(QDate(2026, 3, 1), QTime(10, minute), Qt::UTC); }
+
+struct StoreFixture {
+    QTemporaryDir dir;
+    QList<HistoryProblem> problems;
+    HistoryStore store{dir.filePath(QStringLiteral("history.db")),
+                       [this](const HistoryProblem& p) { problems.append(p); }};
+};
+
+// One sensor (type 89) at address 3 on the simulated bus, the link recording into a store.
+struct BusFixture {
+    VirtualClockScope clock;
+    QTemporaryDir dir;
+    HistoryStore store{dir.filePath(QStringLiteral("history.db")), {}};
+    KeyTexts texts;
+    sim::SimBus bus;
+    sim::SimTransport transport{bus, Transport::Kind::Serial};
+    Link link;
+    HistoryRecorder recorder{store, &texts, [] { return QStringLiteral("COM1"); }};
+    sim::VirtualSensor* sensor = nullptr;
+    int minute = 0;
+
+    BusFixture()
+    {
+        (void)store.open();
+        sim::SensorSetup setup;
+        setup.address = 3;
+        setup.identity = "AB123456";
+        setup.name = "Belt 2";
+        sensor = bus.addSensor(setup);
+        link.setTransport(&transport);
+        SetLinkObserver(link, &recorder);
+        recorder.setNow([this] { return at(minute++); });
+        (void)link.SendCommand(3, SensorBus::IdentificationCommand());
+    }
+
+    QMap<int, QString> readConfiguration(const QList<int>& parameters)
+    {
+        const ProcedureScope read(link, Procedure::ConfigurationRead);
+        return ReadConfigurationValues(link, 3, parameters);
+    }
+
+    // The write frames the sensor heard: everything but reads, the identification and queries.
+    int writeFramesHeard() const
+    {
+        int writes = 0;
+        for (const auto& f : bus.received()) {
+            const QByteArray& p = f.payload;
+            const bool read = p.startsWith('R') || p == QByteArray("P\x01", 2) || p.trimmed() == "A 4";
+            writes += read ? 0 : 1;
+        }
+        return writes;
+    }
+};
+
+const QList<int> PageParameters{1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 16, 17, 20, 21, 22, 23};
+
+}  // namespace
+
+class TestHistoryRecorder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void snapshotIsKeptOnlyWhenItSaysSomethingNew()
+    {
+        StoreFixture f;
+        QVERIFY(f.store.open());
+        Snapshot s;
+        s.identity = QStringLiteral("AB123456");
+        s.taken = at(1);
+        s.values = {{5, QStringLiteral("1")}, {7, QStringLiteral("4.00")}, {8, QStringLiteral("20.00")}};
+        QVERIFY(f.store.addSnapshot(s));
+        s.taken = at(2);
+        QVERIFY2(!f.store.addSnapshot(s), "an unchanged sensor is stored once");
+        s.values.remove(8);
+        QVERIFY2(!f.store.addSnapshot(s), "a smaller read of the same values says nothing new");
+        s.values[7] = QStringLiteral("5.00");
+        s.taken = at(3);
+        QVERIFY(f.store.addSnapshot(s));
+        const QList<Snapshot> all = f.store.snapshots(s.identity);
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all[0].taken, at(3));
+        QCOMPARE(all[0].values.value(7), QStringLiteral("5.00"));
+        QCOMPARE(f.store.snapshotAt(s.identity, at(2))->values.value(7), QStringLiteral("4.00"));
+        QVERIFY(!f.store.snapshotAt(s.identity, at(0)));
+        QCOMPARE(f.store.lastStoredValue(s.identity, 8), QStringLiteral("20.00"));
+    }
+
+    void changesComeNewestFirstWithinTheirTimeRange()
+    {
+        StoreFixture f;
+        QVERIFY(f.store.open());
+        for (int m : {5, 1, 9}) {
+            ChangeRow c;
+            c.time = at(m);
+            c.identity = QStringLiteral("AB123456");
+            c.parameter = m;
+            QVERIFY(f.store.addChange(c) > 0);
+        }
+        QList<int> minutes;
+        for (const ChangeRow& c : f.store.changes(QStringLiteral("AB123456"), at(2), at(9)))
+            minutes << c.parameter;
+        QCOMPARE(minutes, (QList<int>{9, 5}));
+        QVERIFY(f.store.changes(QStringLiteral("OTHER123")).isEmpty());
+    }
+
+    void damagedStoreIsSetAsideAndANewOneStarted_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("not a database") << QByteArray("these are not the droids\n").repeated(200);
+        QByteArray header("SQLite format 3\0", 16);
+        QTest::newRow("a database cut short") << header + QByteArray(4000, '\x5a');
+    }
+
+    void damagedStoreIsSetAsideAndANewOneStarted()
+    {
+        QFETCH(QByteArray, contents);
+        StoreFixture f;
+        const QString path = f.dir.filePath(QStringLiteral("history.db"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+        }
+        QVERIFY(f.store.open());
+        QCOMPARE(f.problems.size(), 1);
+        QVERIFY(!f.problems[0].recordingOff);
+        QFile kept(f.store.setAsidePath());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), contents);  // set aside whole, never deleted
+        ChangeRow c;
+        c.time = at(1);
+        c.identity = QStringLiteral("AB123456");
+        QVERIFY(f.store.addChange(c) > 0);
+        QCOMPARE(f.store.changes(c.identity).size(), 1);
+    }
+
+    void storeThatCannotBeMadeLeavesRecordingOffQuietly()
+    {
+        QList<HistoryProblem> problems;
+        HistoryStore store(QStringLiteral("/proc/no-such-folder/history.db"),
+                           [&](const HistoryProblem& p) { problems.append(p); });
+        QVERIFY(!store.open());
+        QCOMPARE(problems.size(), 1);
+        QVERIFY(problems[0].recordingOff);
+        // The program's work goes on: every call is harmless.
+        QCOMPARE(store.addChange(ChangeRow{}), qint64(0));
+        store.finishChange(1, {}, ReplyState::Answered, {});
+        QVERIFY(store.changes(QStringLiteral("AB123456")).isEmpty());
+        QCOMPARE(problems.size(), 1);
+    }
+
+    void writeIsRecordedWithBeforeSentReplyAndProcedure()
+    {
+        BusFixture f;
+        QVERIFY(f.sensor->writeParameter(5, "0") == "!");
+        (void)f.link.ReadParameter(3, 5);
+        {
+            const ProcedureScope page(f.link, Procedure::PageWrite);
+            (void)f.link.WriteParameter(3, QStringLiteral("W5"), QStringLiteral("2"), QString());
+            (void)f.link.WriteParameter(3, QStringLiteral("W5"), QStringLiteral("1"), QString());
+        }
+        (void)f.link.WriteParameter(3, QStringLiteral("W99"), QStringLiteral("1"), QString());
+        const QList<ChangeRow> rows = f.store.changes(QStringLiteral("AB123456"));
+        QCOMPARE(rows.size(), 3);
+        const ChangeRow& first = rows[2];
+        QCOMPARE(first.parameter, 5);
+        QCOMPARE(first.before, QStringLiteral("0"));  // as read
+        QCOMPARE(first.sent, QStringLiteral("2"));
+        QCOMPARE(first.state, ReplyState::Answered);
+        QCOMPARE(first.procedure, Procedure::PageWrite);
+        QCOMPARE(first.bus, QStringLiteral("COM1"));
+        QCOMPARE(first.address, 3);
+        QVERIFY(!first.caption.isEmpty());
+        QCOMPARE(rows[1].before, QStringLiteral("2"));  // the accepted write is the value before the next
+        QCOMPARE(rows[0].state, ReplyState::Refused);
+        QCOMPARE(rows[0].reply, QStringLiteral("?"));
+        QCOMPARE(rows[0].procedure, Procedure::Unnamed);
+        const auto seen = f.store.sensor(QStringLiteral("AB123456"));
+        QVERIFY(seen);
+        QCOMPARE(seen->name, QStringLiteral("Belt 2"));
+        QCOMPARE(seen->address, 3);
+    }
+
+    void writeThatGetsNoReplyIsRecordedAsSuch()
+    {
+        BusFixture f;
+        sim::FaultSet silent;
+        silent.silence = true;
+        QVERIFY(f.bus.setSensorFaults(3, silent));
+        (void)f.link.WriteParameter(3, QStringLiteral("W13"), QStringLiteral("2"), QString());
+        const QList<ChangeRow> rows = f.store.changes(QStringLiteral("AB123456"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].state, ReplyState::NoReply);
+        QVERIFY(rows[0].reply.isEmpty());
+    }
+
+    // Every kind of write the program sends, by any path: each frame has its row, and the
+    // blocks of one firmware image share one.
+    void nothingIsWrittenWithoutItsRow()
+    {
+        BusFixture f;
+        const QString read = *RecordedValue(13, f.link.ReadParameter(3, 13));
+        (void)f.link.WriteParameter(3, QStringLiteral("W13"), QStringLiteral("1"), QString());
+        f.link.Net_Send(3, 1, QStringLiteral("W 13 2"));  // the restore's form, reply awaited by hand
+        int a = -1, fc = -1;
+        QString reply;
+        f.link.Net_Receive(1000, a, fc, reply);
+        (void)f.link.SendAction(3, QStringLiteral("1"));
+        (void)f.link.SendAction(3, QStringLiteral(" 4"));  // a query: no row
+        (void)f.link.SendCommand(3, QStringLiteral("P") + QChar(0x10));
+        QByteArray block("P\x12", 2);
+        for (int n = 0; n < 3; ++n) {
+            f.link.Net_SendBytes(3, 1, block + QByteArray::number(n).rightJustified(5, '0') + ',' + QByteArray(128, '\x11'));
+            QByteArray bytes;
+            f.link.Net_ReceiveBytes(4000, a, fc, bytes);
+        }
+        (void)f.link.SendCommand(3, QStringLiteral("P") + QChar(0x11) + QStringLiteral("AB123456 05    Belt 3"));
+        const QList<ChangeRow> rows = f.store.changes(QStringLiteral("AB123456"));
+        QCOMPARE(rows.size(), f.writeFramesHeard() - 2);  // three blocks, one row
+        QCOMPARE(rows[1].caption, QStringLiteral("HistoryFirmwareImage"));
+        QCOMPARE(rows[1].sent, QStringLiteral("0-2"));
+        QCOMPARE(rows[0].sent, QStringLiteral("5 / Belt 3"));
+        QCOMPARE(rows[0].before, QStringLiteral("3 / Belt 2"));
+        QCOMPARE(rows.last().before, read);
+        QCOMPARE(rows[rows.size() - 2].before, QStringLiteral("1"));
+        QCOMPARE(f.store.sensor(QStringLiteral("AB123456"))->address, 5);  // a move is a change of the sensor
+    }
+
+    void snapshotIsStoredOnceForAnUnchangedSensorAndAgainAfterAChange()
+    {
+        BusFixture f;
+        (void)f.readConfiguration(PageParameters);
+        (void)f.readConfiguration(PageParameters);
+        QCOMPARE(f.store.snapshots(QStringLiteral("AB123456")).size(), 1);
+        (void)f.link.WriteParameter(3, QStringLiteral("W16"), QStringLiteral("3"), QString());
+        (void)f.readConfiguration(PageParameters);
+        const QList<Snapshot> snapshots = f.store.snapshots(QStringLiteral("AB123456"));
+        QCOMPARE(snapshots.size(), 2);
+        QCOMPARE(snapshots[0].values.value(16), QStringLiteral("3"));
+        QCOMPARE(snapshots[0].procedure, Procedure::ConfigurationRead);
+    }
+
+    void restoringAnEarlierSnapshotSendsExactlyTheDifferingValues()
+    {
+        BusFixture f;
+        (void)f.readConfiguration(PageParameters);
+        const Snapshot earlier = f.store.snapshots(QStringLiteral("AB123456")).first();
+        (void)f.link.WriteParameter(3, QStringLiteral("W13"), QStringLiteral("4"), QString());
+        (void)f.link.WriteParameter(3, QStringLiteral("W8"), QStringLiteral("55.5"), QString());
+        const SnapshotComparison comparison = CompareWithSensor(f.link, 3, earlier, true, f.texts);
+        QList<int> differing;
+        for (const ValueDifference& d : comparison.differences)
+            differing << d.parameter;
+        QCOMPARE(differing, (QList<int>{8, 13}));
+        f.bus.clearReceived();
+        const SnapshotRestoreResult result = RestoreConfigurationValues(f.link, 3, comparison.differences);
+        QCOMPARE(result.written, 2);
+        QVERIFY(result.failed.isEmpty() && result.stillDiffer.isEmpty());
+        QList<QByteArray> writes;
+        for (const auto& frame : f.bus.received()) {
+            if (frame.payload.startsWith('W'))
+                writes << frame.payload;
+        }
+        QCOMPARE(writes, (QList<QByteArray>{"W 8 " + earlier.values.value(8).toLatin1(),
+                                            "W 13 " + earlier.values.value(13).toLatin1()}));
+        const QList<ChangeRow> rows = f.store.changes(QStringLiteral("AB123456"));
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.first().procedure, Procedure::SnapshotRestore);
+    }
+
+    // A child records changes as fast as it can and says each one once committed; killed with
+    // SIGKILL in the middle, it leaves a store that opens and holds every change it said.
+    void killedWhileRecordingKeepsEveryCommittedChange()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("history.db"));
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--record-until-killed"), path});
+        QVERIFY(child.waitForStarted());
+        QByteArray said;
+        while (said.count('\n') < 300 && child.waitForReadyRead(20000))
+            said += child.readAllStandardOutput();
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished());
+        said += child.readAllStandardOutput();
+        QList<qint64> committed;
+        for (const QByteArray& line : said.split('\n')) {
+            if (!line.isEmpty())
+                committed << line.toLongLong();
+        }
+        committed.removeLast();  // the last line may have been cut short
+        QVERIFY(committed.size() >= 299);
+        QList<HistoryProblem> problems;
+        HistoryStore store(path, [&](const HistoryProblem& p) { problems.append(p); });
+        QVERIFY(store.open());
+        QVERIFY(problems.isEmpty());
+        QSet<qint64> stored;
+        for (const ChangeRow& c : store.changes(QStringLiteral("KILLTEST")))
+            stored.insert(c.id);
+        for (qint64 id : committed)
+            QVERIFY2(stored.contains(id), qPrintable(QString::number(id)));
+    }
+};
+
+// The child of the kill test: records until it is killed.
+int recordUntilKilled(const QString& path)
+{
+    HistoryStore store(path, {});
+    if (!store.open())
+        return 1;
+    for (int n = 0;; ++n) {
+        ChangeRow c;
+        c.time = QDateTime::currentDateTimeUtc();
+        c.identity = QStringLiteral("KILLTEST");
+        c.parameter = 5;
+        c.sent = QString::number(n % 3);
+        const qint64 id = store.addChange(c);
+        store.finishChange(id, c.sent, ReplyState::Answered, QStringLiteral("!"));
+        std::printf("%lld\n", static_cast<long long>(id));
+        std::fflush(stdout);
+    }
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--record-until-killed")
+        return recordUntilKilled(QString::fromLocal8Bit(argv[2]));
+    TestHistoryRecorder test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_historyrecorder.moc"
