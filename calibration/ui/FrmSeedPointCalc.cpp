@@ -1,5 +1,6 @@
 #include "FrmSeedPointCalc.h"
 
+#include "CalibrationWindow.h"
 #include "FrmStartingPoint.h"
 #include "PointGrid.h"
 #include "calibration/BrixPoints.h"
@@ -118,9 +119,7 @@ void FrmSeedPointCalc::calculate()
 
 void FrmSeedPointCalc::onWrite()
 {
-    const QString question = texts_.text(QStringLiteral("LangWrite")) + u' ' + texts_.text(QStringLiteral("LangSensor")) + u' '
-        + values_.sensorName + u'?';
-    if (messages_.show(question, MessageButtons::OkCancel))
+    if (messages_.show(WriteSensorQuestion(texts_, values_.sensorName), MessageButtons::OkCancel))
         emit writeConfirmed();
     close();
 }

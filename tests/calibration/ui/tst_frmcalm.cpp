@@ -71,6 +71,7 @@ private slots:
     void writeSendsTheFitAndChecksTheReadBack_data();
     void writeSendsTheFitAndChecksTheReadBack();
     void writeWithAnInvalidSsdSendsNothing();
+    void writeQuestionNamesTheSensorWithoutItsPadding();
     void calibrationLockKeepsFilledRowsReadOnly();
     void closeIsServedByTheNextTick();
     void storeThatIsNotAStoreKeepsTheWindowShut();
@@ -345,6 +346,13 @@ void TestFrmCalM::storeThatIsNotAStoreKeepsTheWindowShut()
     QVERIFY(!b.window->open());
     QCOMPARE(b.messages.shown, QStringList{"LangCalib"});
     QVERIFY(!b.window->isVisible());
+}
+
+void TestFrmCalM::writeQuestionNamesTheSensorWithoutItsPadding()
+{
+    const KeyTexts texts;
+    QCOMPARE(WriteSensorQuestion(texts, QStringLiteral("Mixer               ")), QStringLiteral("LangWrite LangSensor Mixer?"));
+    QCOMPARE(WriteSensorQuestion(texts, QStringLiteral("                    ")), QStringLiteral("LangWrite LangSensor?"));
 }
 
 QTEST_MAIN(TestFrmCalM)
