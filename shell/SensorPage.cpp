@@ -127,7 +127,8 @@ void SensorPage::buildRows()
         auto* frame = row.FrameSensor;
         row.OptSensor = named(new QRadioButton(this), indexed("OptSensor", r));
         row.OptSensor->setAutoExclusive(false);
-        row.OptSensor->setGeometry(Margin + 8, RowTop + r * (RowHeight + RowGap) + 20, 40, 24);
+        // No caption: the button is its round mark alone, so a click anywhere on it selects.
+        row.OptSensor->setGeometry(Margin + 8, RowTop + r * (RowHeight + RowGap) + 20, row.OptSensor->sizeHint().width(), 24);
         row.ListAddress = named(new QComboBox(frame), indexed("ListAddress", r));
         row.ListAddress->setGeometry(44, 18, 56, 26);
         row.TextName = named(new QLineEdit(frame), indexed("TextName", r));

@@ -174,11 +174,12 @@ private slots:
         QCOMPARE(textColour("LblTemp_1"), red);
         QVERIFY(textColour("LblReading_0") != red);
 
-        // Choosing row 2 moves the highlight; back on the bus, its values lose the red.
-        QTest::mouseClick(f.find<QRadioButton>("OptSensor_1"), Qt::LeftButton);
+        // Back on the bus its values lose the red; choosing its row moves the highlight.
         QVERIFY(f.bus.setSensorFaults(2, {}));
-        f.clock.clock.runUntil([&] { return f.main.sensorModel().SelectedRow() == 1; }, 20'000);
-        f.clock.clock.advance(5000);
+        f.clock.clock.advance(15'000);
+        QTest::mouseClick(f.find<QRadioButton>("OptSensor_1"), Qt::LeftButton);
+        QVERIFY(f.clock.clock.runUntil([&] { return f.main.sensorModel().SelectedRow() == 1; }, 20'000));
+        f.clock.clock.advance(2000);
         QCOMPARE(frame1->palette().color(QPalette::Window), highlight);
         QVERIFY(!frame0->autoFillBackground());
         QVERIFY(textColour("LblReading_1") != red);
