@@ -140,9 +140,11 @@ void FrmMain::buildMainTab()
 
 void FrmMain::placePageContainers()
 {
-    // Below two rows of tabs, so the pages fit whether or not the Advanced tab is on show.
+    // Below two rows of tabs, so the pages fit whether or not the Advanced tab is on show, and
+    // within the border MainTab draws around its pages.
     const int top = 2 * maintab::TabHeightPixels + 6;
-    const QRect page(4, top, mainTab_->width() - 8, mainTab_->height() - top - 4);
+    const QRect border = mainTab_->PageRect();
+    const QRect page(border.left(), top, border.width(), border.bottom() - top + 1);
     for (QWidget* container : pageContainers_)
         container->setGeometry(page);
 }

@@ -14,6 +14,7 @@ class QLabel;
 namespace dunmere {
 
 class FileDialogs;
+class TextSource;
 
 struct CalibrationSensorEntry {
     QString name;
@@ -35,6 +36,10 @@ struct CalibrationWindowSetup {
 // The sensors into the list, the one marked on the Sensor page chosen and its address shown;
 // the chosen sensor's address.
 int FillSensorList(QComboBox& list, QLabel& address, const CalibrationWindowSetup& setup);
+
+// "Write Sensor <name>?", the name without its padding; an unnamed sensor makes
+// "Write Sensor?".
+[[nodiscard]] QString WriteSensorQuestion(const TextSource& texts, const QString& sensorName);
 
 class CalibrationWindow : public QWidget {
     Q_OBJECT

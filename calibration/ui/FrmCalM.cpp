@@ -437,8 +437,7 @@ void FrmCalM::onWrite()
 {
     const int entry = ListSensor->currentIndex();
     const QString name = entry >= 0 ? ListSensor->itemText(entry) : QString();
-    const QString question = texts_.text(QStringLiteral("LangWrite")) + u' ' + texts_.text(QStringLiteral("LangSensor")) + u' ' + name + u'?';
-    if (!messages_.show(question, MessageButtons::OkCancel))
+    if (!messages_.show(WriteSensorQuestion(texts_, name), MessageButtons::OkCancel))
         return;
     // Without the rules nothing refuses a level or falling line: the user says so twice.
     if (!CheckRules->isChecked() && LevelOrFallingSlope(LblCalB->text())

@@ -1,5 +1,6 @@
 #include "FrmSeedPointCalc.h"
 
+#include "CalibrationWindow.h"
 #include "FrmStartingPoint.h"
 #include "PointGrid.h"
 #include "calibration/BrixPoints.h"
@@ -118,11 +119,9 @@ void FrmSeedPointCalc::calculate()
 
 void FrmSeedPointCalc::onWrite()
 {
-    const QString question = texts_.text(QStringLiteral("LangWrite")) + u' ' + texts_.text(QStringLiteral("LangSensor")) + u' '
-        + values_.sensorName + u'?';
     // The coefficients this window shows (at full precision) are what goes to the sensor, not
     // whatever the Brix window holds by the time a tick writes.
-    if (messages_.show(question, MessageButtons::OkCancel))
+    if (messages_.show(WriteSensorQuestion(texts_, values_.sensorName), MessageButtons::OkCancel))
         emit writeConfirmed(values_.fresh);
     close();
 }

@@ -130,6 +130,8 @@ void TestCli::exitStatus_data()
     QTest::newRow("bad sensor list") << QStringList{"--simulate", "1:89,1:77", "search"} << 2;
     QTest::newRow("text to a number parameter") << QStringList{"--simulate", Bus, "write", "1", "7", "high"} << 2;
     QTest::newRow("index beyond the list") << QStringList{"--simulate", Bus, "write", "1", "5", "3"} << 2;
+    QTest::newRow("output span end beyond 100 %") << QStringList{"--simulate", Bus, "write", "1", "8", "99999"} << 2;
+    QTest::newRow("more than a sensor holds") << QStringList{"--simulate", Bus, "write", "1", "2", "1e30"} << 2;
     QTest::newRow("malformed escape") << QStringList{"--simulate", Bus, "command", "1", "P\\x0"} << 2;
     QTest::newRow("program help") << QStringList{"--help"} << 0;
     QTest::newRow("command help") << QStringList{"watch", "--help"} << 0;

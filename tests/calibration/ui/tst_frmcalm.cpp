@@ -78,6 +78,7 @@ private slots:
     void writeWithAnInvalidSsdSendsNothing();
     void writeConfirmedInsideATickSendsWhatWasShown();
     void windowShowsBeforeItsFirstExchange();
+    void writeQuestionNamesTheSensorWithoutItsPadding();
     void calibrationLockKeepsFilledRowsReadOnly();
     void closeIsServedByTheNextTick();
     void anEditJustBeforeClosingIsStoredWithItsFit();
@@ -525,6 +526,13 @@ void TestFrmCalM::reportNamedWithoutSuffixGetsTxt()
     QCOMPARE(b.dialogs.filters, QStringList{"(*.txt)|*.txt"});
     QVERIFY(QFileInfo::exists(b.dir.filePath(QStringLiteral("sand report.txt"))));
     QVERIFY(!QFileInfo::exists(b.dir.filePath(QStringLiteral("sand report"))));
+}
+
+void TestFrmCalM::writeQuestionNamesTheSensorWithoutItsPadding()
+{
+    const KeyTexts texts;
+    QCOMPARE(WriteSensorQuestion(texts, QStringLiteral("Mixer               ")), QStringLiteral("LangWrite LangSensor Mixer?"));
+    QCOMPARE(WriteSensorQuestion(texts, QStringLiteral("                    ")), QStringLiteral("LangWrite LangSensor?"));
 }
 
 QTEST_MAIN(TestFrmCalM)
