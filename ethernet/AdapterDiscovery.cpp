@@ -5,6 +5,7 @@
 #include "EthernetFunctions.h"
 
 #include "link/DebugLog.h"
+#include "link/Ipv4Text.h"
 #include "link/LocalAddresses.h"
 
 namespace dunmere {
@@ -116,8 +117,10 @@ SearchOutcome AdapterDiscovery::SearchAdapters()
     return outcome;
 }
 
-QString AdapterDiscovery::QueryAdapterMac(const QString& address)
+QString AdapterDiscovery::QueryAdapterMac(const QString& addressText)
 {
+    // Senders are compared in their normal form, as the socket gives them.
+    const QString address = ConnectHost(addressText);
     const QStringList locals = LocalAddresses();
     const QByteArray query = HardwareAddressQuery();
     for (const QString& local : locals) {

@@ -5,6 +5,7 @@
 
 #include "link/Clock.h"
 #include "link/DebugLog.h"
+#include "link/Ipv4Text.h"
 
 namespace dunmere {
 
@@ -14,10 +15,29 @@ constexpr int ProgressStepMs = 100;
 
 }  // namespace
 
-AdapterSetup::AdapterSetup(AdapterSocket& socket, QString adapterAddress)
-    : AdapterAddress(std::move(adapterAddress)), socket_(socket)
+std::optional<CheckedAdapterSettings> CheckNewSettings(const NewAdapterSettings& input)
+{
+    const auto port = ParseBusPort(input.port);
+    const auto address = input.automatic ? NormalIpv4(input.address) : AdapterAddressText(input.address);
+    const auto gateway = Ipv4PartsOf(input.gateway);
+    if (!port || !address || !gateway)
+        return std::nullopt;
+    CheckedAdapterSettings checked;
+    checked.gateway = *gateway;
+    checked.port = *port;
+    if (!input.automatic) {
+        checked.address = *address;
+        checked.addressParts = *Ipv4PartsOf(*address);
+    }
+    return checked;
+}
+
+AdapterSetup::AdapterSetup(AdapterSocket& socket, const QString& adapterAddress)
+    : AdapterAddress(ConnectHost(adapterAddress)), socket_(socket)
 {
 }
+
+void AdapterSetup::moveTo(const QString& address) { AdapterAddress = ConnectHost(address); }
 
 void AdapterSetup::setMessages(Messages* messages, const TextSource* texts, const bool* closing)
 {
@@ -70,8 +90,8 @@ std::optional<ConfigurationRecord> AdapterSetup::GetCurrentConfiguration()
 
 AdapterSetup::WriteResult AdapterSetup::write(const NewAdapterSettings& input, const std::function<void(int)>& progress)
 {
-    const auto port = ParseBusPort(input.port);
-    if (!port || !IsDottedAddress(input.address) || !IsDottedAddress(input.gateway)) {
+    const auto checked = CheckNewSettings(input);
+    if (!checked) {
         message("LangInvalidIPAddressPortGateway");
         return WriteResult::InputRefused;
     }
@@ -80,13 +100,8 @@ AdapterSetup::WriteResult AdapterSetup::write(const NewAdapterSettings& input, c
         message("LangCannotReadCurrentConfig");
         return WriteResult::CannotRead;
     }
-    const auto address = input.automatic ? std::optional<Ipv4Parts>(Ipv4Parts{}) : DottedParts(input.address);
-    const auto gateway = DottedParts(input.gateway);
-    if (!address || !gateway) {
-        message("LangErrorDuringConfiguration");
-        return WriteResult::Failed;
-    }
-    const QByteArray datagram = NewConfigurationRecord(*record, *address, *gateway, *port);
+    NewAddress = checked->address;
+    const QByteArray datagram = NewConfigurationRecord(*record, checked->addressParts, checked->gateway, checked->port);
     if (!socket_.connectTo(AdapterAddress, AdapterProtocolPort) || !socket_.send(datagram)) {
         DebugLog(QStringLiteral("Sending the new configuration failed: ") + socket_.errorText(), 10);
         socket_.close();

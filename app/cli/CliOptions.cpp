@@ -61,13 +61,15 @@ constexpr std::array<CommandText, 25> Commands{{
      "Resets a type-89 sensor to its factory configuration and confirms it with the\n"
      "before/after check."},
     {"adapters", "adapters list | add HOST:PORT | remove N | search [--local ADDR]... [--target HOST]... |\n"
-                 "           setup HOST (--dhcp | --fixed IP --gateway GW) --port P",
+                 "           setup HOST (--dhcp | --fixed IP --gateway GW) --port P [--yes]",
      "The Ethernet adapters in the data folder's adapter list (no bus needed): list them,\n"
      "add one by hand, remove the one at position N, search the network for adapters\n"
      "(from every local IPv4 address, or those given with --local; the query goes to\n"
      "255.255.255.255, or to the hosts given with --target), or set an adapter's network\n"
      "settings. A list line is: position, address, TCP port, local address, how it was\n"
-     "found, separated by TAB."},
+     "found, separated by TAB. Addresses are read as four decimal parts (a leading zero does\n"
+     "not make a part octal) and written without leading zeros. Setup prints the adapter's\n"
+     "settings and the new ones; it writes them only with --yes."},
     {"output-test", "output-test ADDR RAW1 [RAW2]",
      "One step of the analogue output test: drives output 1 (and output 2, where the sensor\n"
      "has one) with the raw values 0-4095 (128 steps per mA) and prints the currents."},

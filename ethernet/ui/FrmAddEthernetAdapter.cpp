@@ -54,15 +54,15 @@ FrmAddEthernetAdapter::FrmAddEthernetAdapter(const EthernetContext& context, QWi
 
 void FrmAddEthernetAdapter::onOk()
 {
-    const QString address = tbIPAddress_->text().trimmed();
+    const auto address = AdapterAddressText(tbIPAddress_->text());
     const auto port = ParseAdapterPort(tbPort_->text());
-    if (!IsDottedAddress(address) || !port) {
+    if (!address || !port) {
         ctx_.message("LangIncorrectIPAddressFormat");
         return;
     }
     // The list changes only once the store has it: a failed write leaves both as they were.
     EthernetAdapters changed = ctx_.list;
-    changed.Add(false, -1, *port, address, address, QStringLiteral("0.0.0.0"), AdapterKey(address, *port));
+    changed.Add(false, -1, *port, *address, *address, QStringLiteral("0.0.0.0"), AdapterKey(*address, *port));
     QString error;
     if (!changed.SaveToDB(ctx_.databasePath, &error)) {
         DebugLog(QStringLiteral("Saving the adapter list failed: ") + error, 10);

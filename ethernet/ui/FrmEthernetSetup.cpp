@@ -193,7 +193,9 @@ void FrmEthernetSetup::onSet()
 
 void FrmEthernetSetup::fixedAddressWritten(quint16 writtenPort)
 {
-    setup_.moveTo(tbFixedIPAddress_->text().trimmed());
+    // The box shows the address as it was written (no leading zeros), as the list will.
+    tbFixedIPAddress_->setText(setup_.NewAddress);
+    setup_.moveTo(setup_.NewAddress);
     // Should the adapter not answer at its new address, its entry still gets the port it was
     // given, not the one it had.
     setup_.CurrentPort = writtenPort;

@@ -102,6 +102,10 @@ private slots:
         QTest::newRow("exponent port") << "10.0.0.1" << "1e10" << "";
         QTest::newRow("port 0") << "10.0.0.1" << "0" << "";
         QTest::newRow("two dots") << "10.0.1" << "10001" << "";
+        QTest::newRow("leading zeros in the address") << "010.000.0.08" << "10001" << "10.0.0.8:10001";
+        QTest::newRow("part above 255") << "10.0.0.256" << "10001" << "";
+        QTest::newRow("no address") << "0.0.0.0" << "10001" << "";
+        QTest::newRow("every host") << "255.255.255.255" << "10001" << "";
     }
     void addWindowTakesAWholePortAndBuildsTheKeyFromIt()
     {
@@ -175,20 +179,27 @@ private slots:
         QCOMPARE(stored.Count(), 2);
     }
 
+    // An entry an older version stored with leading zeros still finds its adapter.
+    void resetAsksTheAdapterAndFindsItAgain_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("plain") << "127.0.19.50";
+        QTest::newRow("leading zero") << "127.0.19.050";
+    }
     void resetAsksTheAdapterAndFindsItAgain()
     {
+        QFETCH(QString, entry);
         sim::AdapterConfigServer adapter;
         QString error;
         QVERIFY(adapter.bind(QHostAddress(QStringLiteral("127.0.19.50")), AdapterProtocolPort, error));
         LoopbackNetwork net({QStringLiteral("127.0.0.1")}, {QStringLiteral("127.0.19.50")});
-        list_.Add(true, 1, 10001, QStringLiteral("127.0.19.50"), QStringLiteral("127.0.19.50"), QStringLiteral("127.0.0.1"),
-                  QStringLiteral("127.0.19.50:10001"));
+        list_.Add(true, 1, 10001, entry, entry, QStringLiteral("127.0.0.1"), entry + QStringLiteral(":10001"));
         addByHand(list_, QStringLiteral("10.0.0.1"), 10001);
         auto* window = new FrmEditEthernetAdapters(*ctx_, &host_->window);
         window->show();
         window->grdEAList()->selectRow(0);
         QTest::mouseClick(window->cmdResetIP(), Qt::LeftButton);
-        QCOMPARE(messages_.shown.first(), QStringLiteral("LangDoYouWishToResetAdapter 127.0.19.50?"));
+        QCOMPARE(messages_.shown.first(), QStringLiteral("LangDoYouWishToResetAdapter %1?").arg(entry));
         // The adapter answered with its hardware address, took the reset, and the search that
         // followed found it again at the end of the list.
         QCOMPARE(list_.Count(), 2);
@@ -250,7 +261,9 @@ private slots:
         QCOMPARE(address->text(), QStringLiteral("127.0.19.52"));
         QCOMPARE(port->text(), QStringLiteral("10001"));
         address->clear();
-        QTest::keyClicks(address, QStringLiteral("127.0.19.53"));
+        // Typed with a leading zero: the adapter takes the part as decimal 53, and so must
+        // everything that follows it there (Qt alone would read octal 43).
+        QTest::keyClicks(address, QStringLiteral("127.0.19.053"));
         port->clear();
         QTest::keyClicks(port, QStringLiteral("10200"));
 
@@ -268,6 +281,8 @@ private slots:
         QVERIFY(stayed);
         QVERIFY(!child<QProgressBar>(window, "pbSet")->isVisible());
         QVERIFY(window.SetupIdle());
+        QCOMPARE(adapter.settings().address, (std::array<quint8, 4>{127, 0, 19, 53}));
+        QCOMPARE(address->text(), QStringLiteral("127.0.19.53"));
         QCOMPARE(child<QLabel>(window, "lblCurrentIP")->text(), QStringLiteral("127.0.19.53"));
         QCOMPARE(child<QLabel>(window, "lblCurrentPort")->text(), QStringLiteral("10200"));
         QCOMPARE(list_.Count(), 3);
