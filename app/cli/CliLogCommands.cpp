@@ -13,6 +13,7 @@
 #include "sensor/SensorModel.h"
 #include "shell/core/StartupSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
@@ -162,6 +163,32 @@ void report(DataLog::FlushOutcome outcome, const QString& path)
         say(stderr, QStringLiteral("dunmere-cli: %1 written again").arg(path));
 }
 
+// Beside the log, named so that it says what it holds: "run-not-written-20260304-101500.txt".
+QString notWrittenPath(const QString& logPath)
+{
+    const QFileInfo info(logPath);
+    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("txt") : info.suffix();
+    return info.dir().filePath(QStringLiteral("%1-not-written-%2.%3")
+                                   .arg(info.completeBaseName(), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")), suffix));
+}
+
+// The final flush failed and there is no next try: the lines go beside the log under a header
+// of their own, or, where nothing can be written, to standard output.
+void savePendingLines(DataLog& log, const QString& logPath)
+{
+    const qsizetype lines = log.buffer().count(QStringLiteral("\r\n"));
+    const QString other = notWrittenPath(logPath);
+    if (log.WritePendingTo(other)) {
+        say(stderr, QStringLiteral("dunmere-cli: %1 cannot be written; the %2 lines not written are in %3").arg(logPath).arg(lines).arg(other));
+        return;
+    }
+    say(stderr, QStringLiteral("dunmere-cli: %1 cannot be written, nor %2; the %3 lines not written follow on standard output")
+                    .arg(logPath, other).arg(lines));
+    QString text = log.takePending();
+    text.chop(2);  // say() ends the last line
+    say(stdout, text);
+}
+
 }  // namespace
 
 int runLog(LogCommandSession& s, const QStringList& args, QString& usage)
@@ -208,9 +235,12 @@ int runLog(LogCommandSession& s, const QStringList& args, QString& usage)
     if (log.WriteLogHeader(setup) != DataLog::HeaderOutcome::Written)
         return ExitFailure;
 
+    // Interrupted, stopped by the system or by the end of the session: each ends the run
+    // with its final flush.
     stopRequested = 0;
     auto previousInt = std::signal(SIGINT, requestStop);
     auto previousTerm = std::signal(SIGTERM, requestStop);
+    auto previousHup = std::signal(SIGHUP, requestStop);
     auto& clock = Clock::current();
     const qint64 start = clock.nowMs();
     const qint64 end = a.durationSeconds > 0 ? start + qint64(a.durationSeconds) * 1000 : -1;
@@ -230,12 +260,15 @@ int runLog(LogCommandSession& s, const QStringList& args, QString& usage)
         wake = qMin(wake, clock.nowMs() + StopCheckMs);
         clock.waitUntil([] { return stopRequested != 0; }, wake);
     }
+    const DataLog::FlushOutcome outcome = log.CloseLogFile();
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
-    const DataLog::FlushOutcome outcome = log.CloseLogFile();
-    report(outcome, a.out);
-    if (outcome == DataLog::FlushOutcome::Failed || outcome == DataLog::FlushOutcome::FailedAgain)
+    std::signal(SIGHUP, previousHup);
+    if (outcome == DataLog::FlushOutcome::Failed || outcome == DataLog::FlushOutcome::FailedAgain) {
+        savePendingLines(log, a.out);
         return ExitFailure;
+    }
+    report(outcome, a.out);
     if (!acquisition.rawMode())
         say(stdout, QStringLiteral("%1 lines written to %2").arg(turns).arg(a.out));
     return ExitOk;

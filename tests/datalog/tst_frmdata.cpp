@@ -284,7 +284,7 @@ void TestFrmData::logStartedAndStoppedHasHeaderAndLinesForEveryRow()
     QFile file(f.logPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    QCOMPARE(bytes.count(QByteArray("\xFF\xFE", 2)), 2);
+    QCOMPARE(bytes.count(QByteArray("\xFF\xFE", 2)), 1);
     QString text;
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
         text += QChar(ushort(quint8(bytes[i]) | quint8(bytes[i + 1]) << 8));
@@ -361,7 +361,7 @@ void TestFrmData::closingRestoresTheMainWindow()
     // Closing stopped the log with a final flush.
     QFile file(f.logPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll().count(QByteArray("\xFF\xFE", 2)), 2);
+    QCOMPARE(file.readAll().count(QByteArray("\xFF\xFE", 2)), 1);
 }
 
 void TestFrmData::closingWithAnUnwritableLogAsksFirst_data()
