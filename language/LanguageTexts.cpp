@@ -1,5 +1,7 @@
 #include "LanguageTexts.h"
 
+#include "ProgramTexts.h"
+
 #include <QHash>
 
 namespace dunmere {
@@ -35,7 +37,7 @@ LanguageTexts& LanguageTexts::program()
 QString LanguageTexts::text(const QString& key) const
 {
     const auto found = slotIndex().constFind(key.toLower());
-    return found == slotIndex().cend() ? QString() : slots_[*found];
+    return found == slotIndex().cend() ? ProgramText(language_, key) : slots_[*found];
 }
 
 void LanguageTexts::replace(const LanguageSlots& readTexts, int editionType)

@@ -2,6 +2,7 @@
 
 #include "CliOutput.h"
 
+#include "language/ProgramTexts.h"
 #include "language/ShippedData.h"
 #include "link/DataFolder.h"
 #include "link/Settings.h"
@@ -33,7 +34,9 @@ bool IniTexts::languageKnown() const
 
 QString IniTexts::text(const QString& key) const
 {
-    const QString value = ReadSetting(section_, key, path_);
+    QString value = ReadSetting(section_, key, path_);
+    if (value.isEmpty())
+        value = ProgramText(language_, key);
     return value.isEmpty() ? key : value;
 }
 

@@ -13,6 +13,7 @@
 
 #include "language/LanguageKeys.h"
 #include "language/LanguageLoading.h"
+#include "language/ProgramTexts.h"
 #include "language/ShippedData.h"
 #include "link/Settings.h"
 
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QHash>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace dunmere;
@@ -116,6 +118,8 @@ private slots:
     void everyLanguageKeyIsShipped();
     void everyLanguageIsOffered();
     void everyLanguageLoadsWithoutEmptyTexts();
+    void programTextsAreCompleteInEveryLanguage();
+    void programTextsReadFirstDefinitionAndLineBreaks();
     void unicodeTextsSurviveAnUnrelatedWrite();
     void everySettingsKeyIsShipped();
     void helpFilesAreUnicodeTexts_data();
@@ -215,6 +219,47 @@ void TestShippedData::everyLanguageLoadsWithoutEmptyTexts()
                                         texts.text(QStringLiteral("LangAvg"))};
         QCOMPARE(QSet<QString>(variableItems.begin(), variableItems.end()).size(), 3);
     }
+}
+
+// The program's own texts are not copied into the data folder, so a language that lacks a key
+// would show English: every shipped key must be in every language, and none may shadow a key of
+// the language file.
+void TestShippedData::programTextsAreCompleteInEveryLanguage()
+{
+    const ProgramTextSections sections = ReadProgramTexts(shippedDir);
+    const auto english = sections.value(QStringLiteral("language0"));
+    for (int n = 0; n <= shippedHighestLanguage(); ++n) {
+        const auto language = sections.value(QStringLiteral("language%1").arg(n));
+        for (auto it = english.cbegin(); it != english.cend(); ++it) {
+            const QString where = QStringLiteral("language %1: %2").arg(n).arg(it.key());
+            QVERIFY2(!language.value(it.key()).isEmpty(), qPrintable(where));
+            QVERIFY2(!distinctKeys().contains(it.key()), qPrintable(where + QStringLiteral(" is a language-file key")));
+            // A placeholder missing in a translation would drop a value from the message.
+            for (int arg = 1; arg <= 9; ++arg) {
+                const QString mark = QStringLiteral("%") + QString::number(arg);
+                QVERIFY2(it.value().contains(mark) == language.value(it.key()).contains(mark), qPrintable(where + QLatin1Char(' ') + mark));
+            }
+        }
+        QCOMPARE(language.size(), english.size());
+    }
+    LanguageTexts texts;
+    for (auto it = english.cbegin(); it != english.cend(); ++it)
+        QCOMPARE(texts.text(it.key()), it.value());
+}
+
+void TestShippedData::programTextsReadFirstDefinitionAndLineBreaks()
+{
+    QTemporaryDir temp;
+    const QString dir = temp.path();
+    writeFile(dir + QStringLiteral("/texts/a.ini"),
+              QByteArrayLiteral("; comment\n[Language0]\nLangOne = first\\nsecond\r\nlangtwo=Zwei=2\n[Language1]\nLangOne=erste\n"));
+    writeFile(dir + QStringLiteral("/texts/b.ini"), QByteArrayLiteral("[language0]\nLANGONE=later\n"));
+    writeFile(dir + QStringLiteral("/texts/c.txt"), QByteArrayLiteral("[Language0]\nLangThree=not a text file\n"));
+    const ProgramTextSections sections = ReadProgramTexts(dir);
+    QCOMPARE(sections.value(QStringLiteral("language0")).value(QStringLiteral("langone")), QStringLiteral("first\nsecond"));
+    QCOMPARE(sections.value(QStringLiteral("language0")).value(QStringLiteral("langtwo")), QStringLiteral("Zwei=2"));
+    QCOMPARE(sections.value(QStringLiteral("language1")).value(QStringLiteral("langone")), QStringLiteral("erste"));
+    QVERIFY(!sections.value(QStringLiteral("language0")).contains(QStringLiteral("langthree")));
 }
 
 void TestShippedData::unicodeTextsSurviveAnUnrelatedWrite()
