@@ -125,15 +125,18 @@ int ReplaceAdapterEntry(EthernetAdapters& list, int current, const QString& addr
                         const QString& localAddress, const QString& databasePath, QString* error)
 {
     const QString key = AdapterKey(address, port);
-    EthernetAdapters changed = list;
-    changed.Remove(current);
-    changed.Add(false, 0, port, address, address, localAddress, key);
-    if (!changed.SaveToDB(databasePath, error))
-        return 0;
-    list = changed;
-    QString loadError;
-    if (!list.LoadFromDB(databasePath, &loadError))
-        DebugLog(QStringLiteral("Reading the adapter list back failed: ") + loadError, 10);
+    list.Remove(current);
+    list.Add(false, 0, port, address, address, localAddress, key);
+    // Unsaved, the entry still serves until the program ends.
+    if (list.SaveToDB(databasePath, error)) {
+        QString loadError;
+        if (EthernetAdapters stored = list; stored.LoadFromDB(databasePath, &loadError))
+            list = stored;
+        else
+            DebugLog(QStringLiteral("Reading the adapter list back failed: ") + loadError, 10);
+    } else {
+        DebugLog(QStringLiteral("Saving the adapter list failed: ") + (error ? *error : QString()), 10);
+    }
     int position = 0;
     for (int k = 1; k <= list.Count(); ++k)
         if (list.Item(k)->Key == key)

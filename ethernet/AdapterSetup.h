@@ -81,8 +81,9 @@ private:
 
 // The list entry of an adapter given a fixed address: the entry at position current goes, a
 // hand-made entry for the new address and port is added, the list saved and read back.
-// Returns the position of the new key (0 when the store could not be written).
+// Returns the position of the new key. When the store cannot be written the list changes all
+// the same and error says why (it stays empty otherwise).
 int ReplaceAdapterEntry(EthernetAdapters& list, int current, const QString& address, quint16 port,
-                        const QString& localAddress, const QString& databasePath, QString* error = nullptr);
+                        const QString& localAddress, const QString& databasePath, QString* error);
 
 }  // namespace dunmere

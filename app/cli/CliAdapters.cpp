@@ -200,10 +200,12 @@ int setup(Store& store, const QStringList& args, Messages& messages, const TextS
     for (int k = 1; k <= store.list.Count(); ++k)
         if (store.list.Item(k)->Key == oldKey)
             current = k;
-    if (ReplaceAdapterEntry(store.list, current, adapter.AdapterAddress, adapter.CurrentPort, adapter.localAddress,
-                            store.path, &store.error) == 0)
-        return storeFailure(store.error);
+    store.error.clear();
+    (void)ReplaceAdapterEntry(store.list, current, adapter.AdapterAddress, adapter.CurrentPort, adapter.localAddress,
+                              store.path, &store.error);
     out(QStringLiteral("%1\t%2").arg(adapter.AdapterAddress).arg(adapter.CurrentPort));
+    if (!store.error.isEmpty())
+        return storeFailure(store.error);
     return read ? ExitOk : ExitFailure;
 }
 
@@ -214,8 +216,14 @@ int runAdaptersCommand(const QStringList& args, Messages& messages, const TextSo
     const QString what = args.value(0);
     const QStringList rest = args.mid(1);
     Store store;
-    if (!store.load())
-        return storeFailure(store.error);
+    // Searching and setting up talk to adapters: they go on without the list, which is then
+    // not written (the store is left as it is).
+    const bool talksToAdapters = what == QLatin1String("search") || what == QLatin1String("setup");
+    if (!store.load()) {
+        if (!talksToAdapters)
+            return storeFailure(store.error);
+        std::fprintf(stderr, "dunmere-cli: %s: %s\n", AdapterDatabaseErrorText, store.error.toLocal8Bit().constData());
+    }
     if (what == QLatin1String("list") && rest.isEmpty()) {
         printList(store.list);
         return ExitOk;

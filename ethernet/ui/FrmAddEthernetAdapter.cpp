@@ -4,7 +4,6 @@
 
 #include "ethernet/EthernetAdapter.h"
 #include "ethernet/EthernetFunctions.h"
-#include "link/DebugLog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -60,16 +59,14 @@ void FrmAddEthernetAdapter::onOk()
         ctx_.message("LangIncorrectIPAddressFormat");
         return;
     }
-    // The list changes only once the store has it: a failed write leaves both as they were.
     EthernetAdapters changed = ctx_.list;
     changed.Add(false, -1, *port, *address, *address, QStringLiteral("0.0.0.0"), AdapterKey(*address, *port));
     QString error;
     if (!changed.SaveToDB(ctx_.databasePath, &error)) {
-        DebugLog(QStringLiteral("Saving the adapter list failed: ") + error, 10);
-        ShowAdapterDatabaseError(this, error, ctx_.closing);
-        return;
-    }
-    if (!ctx_.list.LoadFromDB(ctx_.databasePath, &error)) {
+        // The adapter serves until the program ends all the same.
+        ctx_.list = changed;
+        ShowAdapterListNotSaved(ctx_, error);
+    } else if (!ctx_.list.LoadFromDB(ctx_.databasePath, &error)) {
         ctx_.list = changed;
         ShowAdapterDatabaseError(this, error, ctx_.closing);
     }

@@ -1,5 +1,7 @@
 #include "FrmEthernetSetup.h"
 
+#include "AdapterDatabaseError.h"
+
 #include "link/DebugLog.h"
 
 #include <QCloseEvent>
@@ -206,11 +208,10 @@ void FrmEthernetSetup::fixedAddressWritten(quint16 writtenPort)
     QString error;
     const int position = ReplaceAdapterEntry(ctx_.list, ctx_.host.currentAdapter(), setup_.AdapterAddress,
                                              setup_.CurrentPort, setup_.localAddress, ctx_.databasePath, &error);
-    if (position == 0)
-        DebugLog(QStringLiteral("Saving the adapter list failed: ") + error, 10);
     ctx_.host.rebuildMenus();
-    if (position != 0)
-        ctx_.host.connectToAdapter(position);
+    ctx_.host.connectToAdapter(position);
+    if (!error.isEmpty())
+        ShowAdapterListNotSaved(ctx_, error);
     ShowCurrentSettings();
 }
 

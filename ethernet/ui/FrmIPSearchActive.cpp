@@ -1,5 +1,7 @@
 #include "FrmIPSearchActive.h"
 
+#include "AdapterDatabaseError.h"
+
 #include "ethernet/AdapterSocket.h"
 
 #include <QCloseEvent>
@@ -80,7 +82,10 @@ SearchOutcome FrmIPSearchActive::run(const EthernetContext& context, QWidget* li
     AdapterDiscovery discovery(context.searchSocket, context.list, context.databasePath);
     discovery.setReport(&window);
     discovery.setMessages(context.messages, &context.texts, &context.closing);
-    return discovery.SearchAdapters();
+    const SearchOutcome outcome = discovery.SearchAdapters();
+    if (!outcome.failed && !outcome.saved)
+        ShowAdapterListNotSaved(context, outcome.saveError);
+    return outcome;
 }
 
 }  // namespace dunmere

@@ -5,6 +5,7 @@
 #include "CliRunner.h"
 #include "sim/AdapterConfigServer.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -108,6 +109,33 @@ private slots:
         QCOMPARE(r.status, 2);
         QCOMPARE(run({"adapters", "list"}).out, QString());
         QCOMPARE(adapter.settings().address, (std::array<quint8, 4>{127, 0, 19, 72}));
+    }
+
+    // A damaged store is left as it is; a search still finds and prints the adapters.
+    void damagedStoreIsNotWrittenOver()
+    {
+        QTemporaryDir own;
+        const QString folder = own.path() + QStringLiteral("/Quelmar/Dunmere");
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + QStringLiteral("/EthernetDB.mdb"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray damaged(4096, 'x');
+        file.write(damaged);
+        file.close();
+        const CliRunner runner(QStringLiteral(DUNMERE_CLI), own.path());
+        CliRun r = runner.run({"adapters", "list"});
+        QCOMPARE(r.status, 1);
+        QVERIFY(r.err.contains(QStringLiteral("Error accessing Ethernet Adapter Database")));
+
+        dunmere::sim::AdapterConfigServer adapter;
+        QString error;
+        QVERIFY2(adapter.bind(QHostAddress(QStringLiteral("127.0.19.73")), 30718, error), qPrintable(error));
+        r = runner.run({"adapters", "search", "--local", "127.0.0.1", "--target", "127.0.19.73"});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QStringLiteral("1\t127.0.19.73\t10001\t127.0.0.1\tautomatic\n"));
+        QVERIFY(r.err.contains(QStringLiteral("left as it was")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), damaged);
     }
 
 private:

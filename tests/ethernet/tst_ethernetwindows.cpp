@@ -27,6 +27,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,7 +79,7 @@ private slots:
         clock_ = std::make_unique<VirtualClockScope>();
         db_ = dir_.filePath(QStringLiteral("EthernetDB.mdb"));
         QFile::remove(db_);
-        list_.Clear();
+        list_ = EthernetAdapters{};
         messages_.shown.clear();
         messages_.answerYes = true;
         host_ = std::make_unique<StandInMain>();
@@ -143,6 +145,65 @@ private slots:
             QTest::mouseClick(window.btnOK(), Qt::LeftButton);
         }
         QCOMPARE(list_.Count(), 1);
+    }
+
+    // A store that cannot be written, or could not even be read, is no dead end: the adapters
+    // serve for the session, the user is told they are not saved and why, and a store that
+    // could not be read is never written over.
+    void storeThatCannotBeWrittenKeepsTheListForTheSession_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("damaged") << false << "EthernetListNotSavedUnread";
+        QTest::newRow("refuses writes") << true << "EthernetListNotSaved";
+    }
+    void storeThatCannotBeWrittenKeepsTheListForTheSession()
+    {
+        QFETCH(bool, readable);
+        QFETCH(QString, message);
+        if (readable) {
+            QVERIFY(list_.LoadFromDB(db_));
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lock"));
+            db.setDatabaseName(db_);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TRIGGER readOnly BEFORE INSERT ON EthernetAdapters "
+                                                      "BEGIN SELECT RAISE(ABORT, 'the store is read-only'); END")));
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("lock"));
+        } else {
+            QFile file(db_);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        }
+        const QByteArray before = [&] {
+            QFile file(db_);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QCOMPARE(list_.LoadFromDB(db_), readable);
+
+        FrmAddEthernetAdapter window(*ctx_, &host_->window);
+        window.show();
+        QTest::keyClicks(window.tbIPAddress(), QStringLiteral("10.0.0.5"));
+        QTest::keyClicks(window.tbPort(), QStringLiteral("10001"));
+        QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(list_.Count(), 1);
+        QCOMPARE(list_.Item(1)->Key, QStringLiteral("10.0.0.5:10001"));
+        QCOMPARE(messages_.shown.size(), 1);
+        QVERIFY2(messages_.shown.first().startsWith(message), qPrintable(messages_.shown.first()));
+
+        // Closing the list window tries again, and says so again.
+        auto* list = new FrmEditEthernetAdapters(*ctx_, &host_->window);
+        list->show();
+        QCOMPARE(list->grdEAList()->rowCount(), 1);
+        list->close();
+        QCOMPARE(messages_.shown.size(), 2);
+        QVERIFY(messages_.shown.last().startsWith(message));
+        QCOMPARE(host_->listClosings, 1);
+        QFile file(db_);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 
     void listWindowDeletesTheChosenRowAndSavesOnClose()
