@@ -727,6 +727,9 @@ void FrmData::exportCsv()
     const QString path = chooseFile(QStringLiteral("Dunmere-Trend.csv"), CsvFilter);
     if (path.isEmpty())
         return;
+    if (QFileInfo::exists(path)
+        && !ctx_.messages.show(t("LangReplace") + QDir::toNativeSeparators(path) + QLatin1Char('?'), MessageButtons::YesNo))
+        return;
     QList<CsvSensor> sensors;
     for (int address : acquisition_.rows())
         sensors << CsvSensor{address, ctx_.sensors.SensorTable[address].Name};

@@ -332,17 +332,38 @@ void TestFrmData::failedFlushIsToldOnceAndLosesNothing()
     QVERIFY2(samples >= 599 && samples <= 602, qPrintable(QString::number(samples)));
 }
 
+// A poll that failed (-99 in every field) leaves its cells empty, and an earlier export is
+// replaced only when the user says so.
 void TestFrmData::exportCsvWritesTheTrend()
 {
     WindowFixture f(QStringLiteral("3:89:AAAA0003:Mixer"));
-    f.pass(4500);
-    QTest::mouseClick(f.find<QPushButton>(QStringLiteral("CmdExportCsv")), Qt::LeftButton);
-    QFile file(f.dir.filePath(QStringLiteral("trend.csv")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    f.pass(2500);
+    f.bus.removeSensor(3);
+    f.pass(30000);
+    const QString path = f.dir.filePath(QStringLiteral("trend.csv"));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier export\r\n");
+    earlier.close();
+    const QStringList question{QStringLiteral("Replace") + QDir::toNativeSeparators(path) + QLatin1Char('?')};
+    auto exportNow = [&](bool replace) {
+        f.messages.shown.clear();
+        f.messages.answers = {replace};
+        QTest::mouseClick(f.find<QPushButton>(QStringLiteral("CmdExportCsv")), Qt::LeftButton);
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QCOMPARE(exportNow(false), QStringLiteral("earlier export\r\n"));
+    QCOMPARE(f.messages.shown, question);
+    const QStringList lines = exportNow(true).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(f.messages.shown, question);
     QVERIFY(lines[0].contains(QLatin1String("3 Mixer - Filtered Unscaled")));
     QCOMPARE(lines.size(), 1 + f.window->acquisition().trend().writePosition());
     QCOMPARE(lines[1].split(u',').size(), 1 + 8);
+    QVERIFY(!lines[1].section(u',', 1, 1).isEmpty());
+    // After the sensor fell silent: no reading, so no number.
+    QVERIFY(!lines.last().contains(QLatin1String("-99")));
+    QCOMPARE(lines.last().section(u',', 1), QStringLiteral(",,,,,,,"));
 }
 
 void TestFrmData::closingRestoresTheMainWindow()
