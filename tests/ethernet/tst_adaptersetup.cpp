@@ -200,7 +200,10 @@ private slots:
         for (const char* host : {"127.0.19.8", "127.0.19.28", "127.0.19.10"})
             list.Add(true, 1, 10001, QString::fromLatin1(host), QString::fromLatin1(host), QStringLiteral("127.0.0.1"),
                      QString::fromLatin1(host) + QStringLiteral(":10001"));
-        const int position = ReplaceAdapterEntry(list, 2, setup.AdapterAddress, setup.CurrentPort, setup.localAddress, db);
+        QString saveError;
+        const int position =
+            ReplaceAdapterEntry(list, 2, setup.AdapterAddress, setup.CurrentPort, setup.localAddress, db, &saveError);
+        QCOMPARE(saveError, QString());
         QCOMPARE(position, 3);
         QCOMPARE(list.Count(), 3);
         QCOMPARE(list.Item(2)->Key, QStringLiteral("127.0.19.10:10001"));
