@@ -88,13 +88,17 @@ std::pair<int, int> TimeLabels(qint64 elapsedSeconds, int windowLength)
 
 std::optional<int> ValueY(double value, const TrendScale& scale)
 {
-    const int v = Nearest(value * 10.0) - scale.bottom * 10;
-    if (v < 0)
+    // Worked in doubles and tested against the edges before anything becomes an int: a
+    // reading of any size (or none, such as NaN) must not overflow the conversion.
+    if (!std::isfinite(value))
         return std::nullopt;
-    const int y = Nearest(Height - v * yScale(scale));
-    if (y <= 0 || y >= Height)
+    const double v = std::nearbyint(value * 10.0) - scale.bottom * 10.0;
+    if (!(v >= 0.0))
         return std::nullopt;
-    return y;
+    const double y = std::nearbyint(Height - v * yScale(scale));
+    if (!(y > 0.0 && y < Height))
+        return std::nullopt;
+    return int(y);
 }
 
 QList<QLine> CurveSegments(const std::function<std::optional<double>(int)>& valueAt, int samples, int writePosition,

@@ -6,6 +6,7 @@
 #include "datalog/TrendStore.h"
 
 #include <QTest>
+#include <limits>
 
 using namespace dunmere;
 
@@ -110,6 +111,10 @@ void TestTrendGraph::valueAtTheBottomIsNotDrawn()
     QVERIFY(!ValueY(50.0, s));   // y = 0
     QCOMPARE(*ValueY(-4.9, s), 2995);
     QCOMPARE(*ValueY(22.5, s), 1500);
+    // Readings beyond what an int holds, and no number at all, stay off the graph.
+    for (const double huge : {3e9, -3e9, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+        QVERIFY(!ValueY(huge, s));
 }
 
 void TestTrendGraph::newestSampleStandsAtTheRightEdge_data()
