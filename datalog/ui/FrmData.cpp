@@ -514,8 +514,11 @@ void FrmData::onListGraph(int position)
     } else {
         GraphChoice = position;
     }
-    if (!turnInProgress_)
+    if (!turnInProgress_) {
         syncTicked();
+        acquisition_.RelabelRows();
+        showRowLabels();
+    }
     if (Running && !turnInProgress_ && !exitRequested_)
         trendTimer_.start(0);
     UpdateGraph();

@@ -125,9 +125,12 @@ private slots:
     void rateListByRowsInUse_data();
     void rateListByRowsInUse();
     void openingShowsTheRowsAndHidesTheMainWindow();
+    void rowLabelsFollowTheGraphedReadingAtOnce();
     void rawGraphAnsweredNoKeepsTheStores();
     void rawGraphAnsweredYesTrendsRawSamples();
     void timeLabelsBeforeTheWindowIsFull();
+    void rawAxisSpansItsSamplesAtEveryRate_data();
+    void rawAxisSpansItsSamplesAtEveryRate();
     void pausedGraphKeepsItsPicture();
     void logStartedAndStoppedHasHeaderAndLinesForEveryRow();
     void failedFlushIsToldOnceAndLosesNothing();
@@ -181,6 +184,20 @@ void TestFrmData::openingShowsTheRowsAndHidesTheMainWindow()
     QVERIFY(!f.find<QLabel>(QStringLiteral("LblSensorValue_0"))->text().isEmpty());
 }
 
+// Another reading chosen shows its latest values at once, not an interval (up to 60 s) later.
+void TestFrmData::rowLabelsFollowTheGraphedReadingAtOnce()
+{
+    WindowFixture f(QStringLiteral("1:89,4:45"));
+    f.pass(1500);
+    const TrendStore& store = f.window->acquisition().trend();
+    const int newest = (store.writePosition() + TrendStore::Samples - 1) % TrendStore::Samples;
+    const int electronics = 5;
+    QVERIFY(store.cell(0, electronics, newest) != store.cell(0, 0, newest));
+    WindowFixture::choose(f.find<QComboBox>(QStringLiteral("ListGraph")), electronics);
+    for (int row = 0; row < 2; ++row)
+        QCOMPARE(f.find<QLabel>(QStringLiteral("LblSensorValue_%1").arg(row))->text(), store.cell(row, electronics, newest));
+}
+
 void TestFrmData::rawGraphAnsweredNoKeepsTheStores()
 {
     WindowFixture f(QStringLiteral("1:89,2:77"));
@@ -223,6 +240,43 @@ void TestFrmData::rawGraphAnsweredYesTrendsRawSamples()
     QVERIFY(f.find<QComboBox>(QStringLiteral("ListLogRate"))->isEnabled());
     QVERIFY(f.find<QCheckBox>(QStringLiteral("CheckReading_0"))->isChecked());
     QVERIFY(!f.find<QCheckBox>(QStringLiteral("CheckReading_9"))->isChecked());
+}
+
+// Raw samples come every 0.04 s whatever the rate list says: with any number of sensors and
+// after any rate, the raw graph's labels and its pointer readout span the 20 s it shows.
+void TestFrmData::rawAxisSpansItsSamplesAtEveryRate_data()
+{
+    QTest::addColumn<QString>("sensors");
+    const QString all = QStringLiteral("1:89,2:77,3:45,4:45,5:45,6:45");
+    for (int count = 1; count <= 6; ++count)
+        QTest::addRow("%d sensors", count) << all.section(u',', 0, count - 1);
+}
+void TestFrmData::rawAxisSpansItsSamplesAtEveryRate()
+{
+    QFETCH(QString, sensors);
+    WindowFixture f(sensors);
+    auto* rates = f.find<QComboBox>(QStringLiteral("ListLogRate"));
+    auto* left = f.find<QLabel>(QStringLiteral("LblTime1"));
+    auto* right = f.find<QLabel>(QStringLiteral("LblTime2"));
+    for (int rate = 0; rate < rates->count(); ++rate) {
+        const QString where = rates->itemText(rate);
+        f.messages.answer = true;
+        WindowFixture::choose(rates, rate);
+        f.pass(1500);
+        WindowFixture::choose(f.find<QComboBox>(QStringLiteral("ListGraph")), 8);
+        QVERIFY2(f.window->acquisition().rawMode(), qPrintable(where));
+        f.pass(5000);
+        QCOMPARE(left->text(), QStringLiteral("0"));
+        QCOMPARE(right->text(), QStringLiteral("20"));
+        f.pass(25000);
+        QVERIFY2(left->text().toInt() > 0, qPrintable(where));
+        QCOMPARE(right->text().toInt() - left->text().toInt(), 20);
+        // The pointer readout reads times from the same span.
+        const TrendPicture& picture = f.window->picture();
+        QCOMPARE(picture.timeRight - picture.timeLeft, 20);
+        WindowFixture::choose(f.find<QComboBox>(QStringLiteral("ListGraph")), 0);
+        QVERIFY2(!f.window->acquisition().rawMode(), qPrintable(where));
+    }
 }
 
 void TestFrmData::timeLabelsBeforeTheWindowIsFull()
