@@ -107,13 +107,12 @@ void FrmEthernetSetup::load()
 {
     setup_.ConfigReadFailed = false;
     if (setup_.GetCurrentConfiguration()) {
-        // Choosing the option is what a click on it does: the fixed mode fills its boxes.
+        // The boxes start from what was read in either mode: an adapter on automatic
+        // addressing can be written again, or given a fixed address, without retyping.
+        fillEmptyBoxes();
         (setup_.DhcpMode ? rbDHCP_ : rbFixedIP_)->setChecked(true);
         showRead();
-        if (setup_.DhcpMode)
-            onDhcp();
-        else
-            onFixed();
+        ShowCurrentSettings();
     } else {
         FrNewSettings_->setEnabled(false);
         setupIdle_ = true;
@@ -148,13 +147,18 @@ void FrmEthernetSetup::onDhcp()
 void FrmEthernetSetup::onFixed()
 {
     setup_.DhcpMode = false;
+    fillEmptyBoxes();
+    ShowCurrentSettings();
+}
+
+void FrmEthernetSetup::fillEmptyBoxes()
+{
     if (tbFixedIPAddress_->text().isEmpty())
         tbFixedIPAddress_->setText(setup_.AdapterAddress);
     if (tbPortNumber_->text().isEmpty())
         tbPortNumber_->setText(QString::number(setup_.CurrentPort));
     if (tbGateway_->text().isEmpty())
         tbGateway_->setText(setup_.CurrentGateway);
-    ShowCurrentSettings();
 }
 
 void FrmEthernetSetup::onSet()

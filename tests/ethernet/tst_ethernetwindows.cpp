@@ -356,6 +356,39 @@ private slots:
         QVERIFY(!window.isVisible());
     }
 
+    // An adapter already on automatic addressing opens with its values in the boxes, so
+    // Write takes them as they stand (a new port, say) without a detour through Fixed.
+    void setupWindowOfAnAutomaticAdapterCanWriteAtOnce()
+    {
+        sim::AdapterConfigServer adapter;
+        adapter.setApplyDelayMs(1000);
+        QString error;
+        QVERIFY(adapter.bind(QHostAddress(QStringLiteral("127.0.19.54")), AdapterProtocolPort, error));
+        sim::AdapterSettings automatic = adapter.settings();
+        automatic.automatic = true;
+        adapter.setSettings(automatic);
+        host_->inUse = QStringLiteral("127.0.19.54");
+        FrmEthernetSetup window(*ctx_, &host_->window);
+        window.show();
+        window.load();
+        QVERIFY(child<QRadioButton>(window, "rbDHCP")->isChecked());
+        auto* address = child<QLineEdit>(window, "tbFixedIPAddress");
+        auto* port = child<QLineEdit>(window, "tbPortNumber");
+        QCOMPARE(address->text(), QStringLiteral("127.0.19.54"));
+        QVERIFY(!address->isEnabled());
+        QCOMPARE(child<QLineEdit>(window, "tbGateway")->text(), QStringLiteral("127.0.0.254"));
+        QCOMPARE(port->text(), QStringLiteral("10001"));
+        QVERIFY(port->isEnabled());
+        port->clear();
+        QTest::keyClicks(port, QStringLiteral("10300"));
+        QTest::mouseClick(child<QPushButton>(window, "btnSet"), Qt::LeftButton);
+        QVERIFY(messages_.shown.isEmpty());
+        QVERIFY(window.searchWanted());
+        QVERIFY(!window.isVisible());
+        QCOMPARE(adapter.settings().tcpPort, quint16(10300));
+        QVERIFY(adapter.settings().automatic);
+    }
+
     void setupWindowWithoutAnAdapterSendsNothing()
     {
         FrmEthernetSetup window(*ctx_, &host_->window);
