@@ -253,7 +253,8 @@ bool TransportSwitch::OpenIPPort()
     DebugLog(QStringLiteral("OpenIPPort success with IP Address ") + host, 17);
     link_.state().ConnectTime = elapsed;
     state_.RemoteHostText = host;
-    state_.LocalIPText = adapter.strLocalIPAddress;
+    // The address this connection really goes out from; an entry made by hand records none.
+    state_.LocalIPText = tcp_->localAddress().isEmpty() ? adapter.strLocalIPAddress : tcp_->localAddress();
     state_.RemotePortValue = adapter.lPortNumber;
     link_.state().NetTimeouts = 0;
     this->host().refreshEthernetDiagnostics();

@@ -218,6 +218,8 @@ void TestRealTransports::tcpConnectsAndExchanges()
     QVERIFY(rig.link.state().IPMode);
     QVERIFY(rig.link.state().ConnectTime < 1000);
     QCOMPARE(rig.sw->statusText(), QStringLiteral("LangConnectedVia 127.0.0.1:%1").arg(rig.bridge.port()));
+    // The entry was made by hand ("0.0.0.0"); the diagnostics show the connection's own end.
+    QCOMPARE(rig.sw->state().LocalIPText, QStringLiteral("127.0.0.1"));
     QCOMPARE(rig.link.ReadParameter(5, 50), QStringLiteral("QX0077 v2.10"));
     QCOMPARE(rig.link.ReadParameter(1, 50), QStringLiteral("QX0089 v1.12"));
     QVERIFY(rig.link.state().LastRTT > 0);
