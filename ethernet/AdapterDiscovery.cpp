@@ -91,6 +91,7 @@ SearchOutcome AdapterDiscovery::SearchAdapters()
                     ++outcome.added;
                 }
                 ++k;
+                ++outcome.found;
             }
             socket_.waitForData(MoreRepliesMs, [this] { return cancelled(); });
             if (cancelled())
@@ -109,7 +110,8 @@ SearchOutcome AdapterDiscovery::SearchAdapters()
         message("LangEASearchError");
         return outcome;
     }
-    if (list_.Count() == 0)
+    // A user who searched is told that nothing answered, even with adapters in the list.
+    if (list_.Count() == 0 || (outcome.found == 0 && !outcome.cancelled))
         message("LangNoEAFound");
     outcome.saved = SaveAdapterList(list_, databasePath_, &outcome.saveError);
     if (!outcome.saved)

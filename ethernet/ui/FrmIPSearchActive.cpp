@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -19,6 +20,7 @@ FrmIPSearchActive::FrmIPSearchActive(const EthernetContext& context, QWidget* li
       listWindow_(listWindow),
       messagelabel_(new QLabel(this)),
       messagelabel2_(new QLabel(this)),
+      busy_(new QProgressBar(this)),
       messagebutton_(new QPushButton(this))
 {
     setObjectName(QStringLiteral("FrmIPSearchActive"));
@@ -34,6 +36,11 @@ FrmIPSearchActive::FrmIPSearchActive(const EthernetContext& context, QWidget* li
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(messagelabel_);
     layout->addWidget(messagelabel2_);
+    // Each address takes up to 15 s without an answer: the bar runs so the wait shows as one.
+    busy_->setObjectName(QStringLiteral("searchProgress"));
+    busy_->setRange(0, 0);
+    busy_->setTextVisible(false);
+    layout->addWidget(busy_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(messagebutton_);
@@ -83,6 +90,8 @@ SearchOutcome FrmIPSearchActive::run(const EthernetContext& context, QWidget* li
     discovery.setReport(&window);
     discovery.setMessages(context.messages, &context.texts, &context.closing);
     const SearchOutcome outcome = discovery.SearchAdapters();
+    if (outcome.found > 0 && context.messages && !context.closing)
+        context.messages->show(context.tr("EthernetSearchFound").arg(outcome.found).arg(outcome.added), MessageButtons::Ok);
     if (!outcome.failed && !outcome.saved)
         ShowAdapterListNotSaved(context, outcome.saveError);
     return outcome;

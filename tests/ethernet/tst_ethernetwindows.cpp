@@ -297,6 +297,26 @@ private slots:
         QCOMPARE(messages_.shown, QStringList{"LangNoEAFound"});
     }
 
+    void searchWindowShowsItRunsAndTellsWhatItFound()
+    {
+        sim::AdapterConfigServer adapter;
+        QString error;
+        QVERIFY(adapter.bind(QHostAddress(QStringLiteral("127.0.19.55")), AdapterProtocolPort, error));
+        LoopbackNetwork net({QStringLiteral("127.0.0.1")}, {QStringLiteral("127.0.19.55")});
+        auto& clock = Clock::current();
+        bool running = false;
+        clock.schedule(clock.nowMs() + 100, [&] {
+            auto* window = host_->window.findChild<FrmIPSearchActive*>();
+            auto* bar = window ? window->findChild<QProgressBar*>(QStringLiteral("searchProgress")) : nullptr;
+            running = bar && bar->isVisible() && bar->maximum() == 0;
+        });
+        const SearchOutcome outcome = FrmIPSearchActive::run(*ctx_, nullptr);
+        QVERIFY(running);
+        QCOMPARE(outcome.found, 1);
+        QCOMPARE(messages_.shown.size(), 1);
+        QVERIFY(messages_.shown.first().startsWith(QStringLiteral("EthernetSearchFound")));
+    }
+
     void setupWindowWritesAFixedAddressAndFollowsTheAdapter()
     {
         sim::AdapterConfigServer adapter;
