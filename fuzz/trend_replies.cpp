@@ -4,7 +4,8 @@
 // (the failure value for a missing field), a parameter reading is a number or "---", and a
 // raw block gives one sample per two bytes, each within what 16 bits divided by 100 allow.
 // Every value shown is then placed on the graph (under a scale the choices pick): a point
-// lies inside the graph's 5000 x 3000 units, whatever the size of the reading.
+// lies inside the graph's 5000 x 3000 units (one above the scale on its top edge), whatever
+// the size of the reading.
 // Links: dunmere_datalog
 //
 // Input: one byte of choices (decimal comma, which reading), then the reply; the same bytes
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The smallest and the largest range the scale boxes allow, and the design scale.
     static const TrendScale scales[] = {{50, -5, {}, {}}, {200, -50, {}, {}}, {-49, -50, {}, {}}};
     const TrendScale& scale = scales[(choices >> 3) % 3];
-    auto inside = [](const QPoint& p) { return p.x() > 0 && p.x() < trendgraph::Width && p.y() > 0 && p.y() < trendgraph::Height; };
+    auto inside = [](const QPoint& p) { return p.x() > 0 && p.x() < trendgraph::Width && p.y() >= 0 && p.y() < trendgraph::Height; };
     for (const int shown : {0, 1, 3, 4, 5, 6}) {
         const auto value = TrendStore::valueOf(values[size_t(shown)]);
         const auto segments = CurveSegments([&](int) { return value; }, TrendStore::Samples, 0, trendgraph::NormalStep, scale);
