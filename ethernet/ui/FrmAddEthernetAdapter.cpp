@@ -45,6 +45,9 @@ FrmAddEthernetAdapter::FrmAddEthernetAdapter(const EthernetContext& context, QWi
     buttons->addWidget(btnOK_);
     buttons->addWidget(btnCancel_);
     grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->addItem(new QSpacerItem(TitleBarWidth(*this) - grid->contentsMargins().left() - grid->contentsMargins().right(), 0,
+                                  QSizePolicy::Fixed, QSizePolicy::Fixed),
+                  3, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btnOK_, &QPushButton::clicked, this, &FrmAddEthernetAdapter::onOk);

@@ -86,6 +86,8 @@ FrmEthernetSetup::FrmEthernetSetup(const EthernetContext& context, QWidget* pare
     layout->addWidget(frCurrentSettings_);
     layout->addWidget(FrNewSettings_);
     layout->addWidget(pbSet_);
+    layout->addItem(new QSpacerItem(TitleBarWidth(*this) - layout->contentsMargins().left() - layout->contentsMargins().right(),
+                                    0, QSizePolicy::Fixed, QSizePolicy::Fixed));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     rbDHCP_->setEnabled(false);

@@ -409,6 +409,24 @@ private slots:
         QVERIFY(adapter.settings().automatic);
     }
 
+    // The windows sized by their contents are wide enough for their whole titles.
+    void titlesAreNotCut()
+    {
+        FrmAddEthernetAdapter add(*ctx_, &host_->window);
+        FrmEthernetSetup setup(*ctx_, &host_->window);
+        Link link;
+        TransportState transport;
+        FrmEthernetDiags diagnostics(link, transport, texts_, &host_->window);
+        for (QWidget* window : std::initializer_list<QWidget*>{&add, &setup, &diagnostics}) {
+            window->show();
+            QFont bold = window->font();
+            bold.setBold(true);
+            const int title = QFontMetrics(bold).horizontalAdvance(window->windowTitle());
+            QVERIFY2(window->width() >= title + 100, qPrintable(window->windowTitle()));
+            window->hide();
+        }
+    }
+
     void setupWindowWithoutAnAdapterSendsNothing()
     {
         FrmEthernetSetup window(*ctx_, &host_->window);
