@@ -5,6 +5,7 @@
 #include "link/Clock.h"
 #include "link/ComPorts.h"
 #include "link/DataFolder.h"
+#include "link/Ipv4Text.h"
 #include "link/SerialTransport.h"
 #include "link/TcpTransport.h"
 #include "link/TransportFactory.h"
@@ -72,7 +73,7 @@ ExitStatus CliBus::openTcp()
         output_.error(QStringLiteral("--tcp takes HOST:PORT, such as 192.168.0.50:10001"));
         return ExitUsage;
     }
-    const QString host = target.left(colon);
+    const QString host = ConnectHost(target.left(colon));
     auto tcp = std::make_unique<TcpTransport>();
     auto& clock = Clock::current();
     const qint64 start = clock.nowMs();

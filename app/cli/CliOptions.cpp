@@ -63,13 +63,15 @@ constexpr std::array<CommandText, 26> Commands{{
      "Resets a type-89 sensor to its factory configuration and confirms it with the\n"
      "before/after check."},
     {"adapters", "adapters list | add HOST:PORT | remove N | search [--local ADDR]... [--target HOST]... |\n"
-                 "           setup HOST (--dhcp | --fixed IP --gateway GW) --port P",
+                 "           setup HOST (--dhcp | --fixed IP --gateway GW) --port P [--yes]",
      "The Ethernet adapters in the data folder's adapter list (no bus needed): list them,\n"
      "add one by hand, remove the one at position N, search the network for adapters\n"
      "(from every local IPv4 address, or those given with --local; the query goes to\n"
      "255.255.255.255, or to the hosts given with --target), or set an adapter's network\n"
      "settings. A list line is: position, address, TCP port, local address, how it was\n"
-     "found, separated by TAB.\n"
+     "found, separated by TAB. Addresses are read as four decimal parts (a leading zero does\n"
+     "not make a part octal) and written without leading zeros. Setup prints the adapter's\n"
+     "settings and the new ones; it writes them only with --yes.\n"
      "JSON: \"adapters\", each with position, address, port, local and found; setup gives\n"
      "\"adapter\" (as read before), written and \"now\" (address and port after)."},
     {"output-test", "output-test ADDR RAW1 [RAW2]",
