@@ -1,0 +1,34 @@
+#include "TrafficLog.h"
+
+#include "FrameLine.h"
+
+#include <QSaveFile>
+
+namespace dunmere {
+
+bool TrafficLog::append(const BusFrame& frame)
+{
+    const bool full = size() >= capacity_;
+    if (full)
+        frames_.pop_front();
+    frames_.push_back(frame);
+    return full;
+}
+
+bool SaveTraffic(const QString& path, const QList<BusFrame>& frames, const TextSource& texts, QString& error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    for (const BusFrame& frame : frames)
+        file.write((frameLine(frame, texts) + QLatin1Char('\n')).toUtf8());
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace dunmere
