@@ -2,7 +2,9 @@
 // What went wrong on the wire, counted per address since the last reset: the figures of the
 // Bus window and of `dunmere-cli health`, and what the bus hints are read from.
 
-#include <QtGlobal>
+#include "Messages.h"
+
+#include <QStringList>
 #include <array>
 
 namespace dunmere {
@@ -53,5 +55,10 @@ struct BusCounters {
     // at any time.
     quint64 otherMasterCommands = 0;
 };
+
+// One address's counters as the Bus window's columns and the health command's fields: the
+// captions in the user's language, and the values, address first.
+[[nodiscard]] QStringList CounterCaptions(const TextSource& texts);
+[[nodiscard]] QStringList CounterValues(int address, const AddressCounters& counters);
 
 }  // namespace dunmere

@@ -31,25 +31,6 @@ BusFrame::Mark damageOf(const frame::FrameReceiver& rx)
 
 }  // namespace
 
-void RoundTrips::add(qint64 ms)
-{
-    ms = std::clamp<qint64>(ms, 0, std::numeric_limits<qint32>::max());
-    latest_[count_ % Kept] = qint32(ms);
-    min_ = count_ ? qMin(min_, ms) : ms;
-    max_ = qMax(max_, ms);
-    ++count_;
-}
-
-qint64 RoundTrips::median() const
-{
-    const auto n = qsizetype(qMin<quint64>(count_, Kept));
-    if (n == 0)
-        return 0;
-    std::array<qint32, Kept> sorted = latest_;
-    std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.begin() + n);
-    return sorted[size_t(n / 2)];
-}
-
 void BusMonitor::connectNotify(const QMetaMethod& signal)
 {
     if (signal == QMetaMethod::fromSignal(&BusMonitor::frameSeen))

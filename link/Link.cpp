@@ -1,5 +1,6 @@
 #include "Link.h"
 
+#include "BusMonitor.h"
 #include "Clock.h"
 #include "DebugLog.h"
 #include "NumberRules.h"
@@ -30,7 +31,7 @@ QString latin1(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
 
 }  // namespace
 
-Link::Link(QObject* parent) : QObject(parent) {}
+Link::Link(QObject* parent) : QObject(parent), monitor_(std::make_unique<BusMonitor>()) {}
 
 Link::~Link() = default;
 
@@ -102,7 +103,7 @@ bool Link::sendFrame(int address, bool binary, const QByteArray& frame)
     replyNotBeforeMs_ = sent ? transport_->replyNotBeforeMs() : 0;
     if (sent) {
         owed_.sent(address, frame, state_.SendTime);
-        monitor_.commandSent(address, frame, binary);
+        monitor_->commandSent(address, frame, binary);
         emit traffic(true, frame);
     } else {
         handleTransportFailure(true);
@@ -120,7 +121,7 @@ void Link::takeEarlierReplies(frame::FrameReceiver& rx)
     for (const char b : bytes) {
         const bool hunting = rx.hunting();
         const bool complete = rx.feed(b);
-        monitor_.fed(b, hunting, rx);
+        monitor_->fed(b, hunting, rx);
         if (!complete)
             continue;
         if (rx.valid())
@@ -134,12 +135,12 @@ void Link::settleEarlierReplies(int address, const QByteArray& frame)
     // Bytes still waiting belong to earlier exchanges: the replies among them are counted,
     // the rest dropped.
     frame::FrameReceiver rx;
-    monitor_.listen(-1, false);
+    monitor_->listen(-1, false);
     takeEarlierReplies(rx);
     auto& clock = Clock::current();
     qint64 untilMs = 0;
     if (!owed_.mustWait(address, frame, clock.nowMs(), untilMs)) {
-        monitor_.listened();
+        monitor_->listened();
         return;
     }
     DebugLog(QStringLiteral("Waiting for a late reply from address %1").arg(address), 15);
@@ -153,7 +154,7 @@ void Link::settleEarlierReplies(int address, const QByteArray& frame)
         },
         untilMs);
     owed_.forgive(address);
-    monitor_.listened();
+    monitor_->listened();
     state_.ReceiveBusy = false;
 }
 
@@ -243,14 +244,14 @@ bool Link::collect(frame::FrameReceiver& rx, bool binary, qint64 deadline, QByte
         if (hunting && byte == frame::STX)
             frameStartMs = Clock::current().nowMs();
         const bool whole = rx.feed(byte);
-        monitor_.fed(byte, hunting, rx);
+        monitor_->fed(byte, hunting, rx);
         if (!whole)
             return false;
         const bool owed = rx.valid() && owed_.owes(rx.address(), Clock::current().nowMs());
         if (rx.valid())
             owed_.replied(rx.address());
         const ReplyFit fit = replyFit(rx, frameStartMs);
-        monitor_.judged(rx, fit, owed);
+        monitor_->judged(rx, fit, owed);
         if (fit == ReplyFit::Answer || fit == ReplyFit::Broken)
             return true;
         rx.reset();
@@ -314,14 +315,14 @@ bool Link::receive(int timeoutMs, bool binary, int& address, int& frameCode, QBy
     frame::FrameReceiver rx(binary ? frame::FrameReceiver::Mode::Binary : frame::FrameReceiver::Mode::Text,
                             DecimalComma());
     QByteArray raw;
-    monitor_.listen(replyAddress_, binary);
+    monitor_->listen(replyAddress_, binary);
     if (!collect(rx, binary, deadline, raw)) {
         if (!raw.isEmpty())
             emit traffic(false, raw);
         state_.ReceiveBusy = false;
         return false;
     }
-    monitor_.receiveEnded(rx.valid(), Clock::current().nowMs() - state_.SendTime);
+    monitor_->receiveEnded(rx.valid(), Clock::current().nowMs() - state_.SendTime);
     if (transportFailed_)
         handleTransportFailure(false);
     if (rx.valid()) {

@@ -3,7 +3,6 @@
 // check the reply, retry where the rules say. Every failure is a value: "-99" and
 // CommsErrorCode, never an exception.
 
-#include "BusMonitor.h"
 #include "Frame.h"
 #include "LinkState.h"
 #include "Messages.h"
@@ -14,8 +13,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 namespace dunmere {
+
+class BusMonitor;
+enum class ReplyFit;
 
 inline const QString FailureText = QStringLiteral("-99");
 
@@ -36,8 +39,8 @@ public:
     [[nodiscard]] Transport* transport() const { return transport_; }
 
     // What went wrong on the wire, per address, and every frame with its faults marked.
-    BusMonitor& monitor() { return monitor_; }
-    [[nodiscard]] const BusMonitor& monitor() const { return monitor_; }
+    BusMonitor& monitor() { return *monitor_; }
+    [[nodiscard]] const BusMonitor& monitor() const { return *monitor_; }
 
     void setMessages(Messages* messages) { messages_ = messages; }
     void setTexts(const TextSource* texts) { texts_ = texts; }
@@ -108,7 +111,7 @@ private:
     const TextSource* texts_ = nullptr;
     bool transportFailed_ = false;
     OwedReplies owed_;
-    BusMonitor monitor_;
+    std::unique_ptr<BusMonitor> monitor_;
     int replyAddress_ = 0;         // the address the last command went to
     qint64 replyNotBeforeMs_ = 0;  // its reply cannot begin earlier (0: no bound known)
 };

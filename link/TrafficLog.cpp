@@ -6,13 +6,11 @@
 
 namespace dunmere {
 
-bool TrafficLog::append(const BusFrame& frame)
+void TrafficLog::append(const BusFrame& frame)
 {
-    const bool full = size() >= capacity_;
-    if (full)
-        frames_.pop_front();
+    if (full())
+        dropOldest();
     frames_.push_back(frame);
-    return full;
 }
 
 bool SaveTraffic(const QString& path, const QList<BusFrame>& frames, const TextSource& texts, QString& error)

@@ -15,8 +15,10 @@ public:
     static constexpr qsizetype DefaultCapacity = 5000;
     explicit TrafficLog(qsizetype capacity = DefaultCapacity) : capacity_(capacity) {}
 
-    // True when the oldest frame made room for it.
-    bool append(const BusFrame& frame);
+    // When full, the oldest frame makes room for it.
+    void append(const BusFrame& frame);
+    [[nodiscard]] bool full() const { return size() >= capacity_; }
+    void dropOldest() { frames_.pop_front(); }
     void clear() { frames_.clear(); }
     [[nodiscard]] qsizetype size() const { return qsizetype(frames_.size()); }
     [[nodiscard]] qsizetype capacity() const { return capacity_; }

@@ -7,6 +7,7 @@
 
 #include "ethernet/EthernetAdapter.h"
 #include "link/Frame.h"
+#include "link/BusMonitor.h"
 #include "link/Link.h"
 #include "link/SerialTransport.h"
 #include "link/Settings.h"

@@ -5,6 +5,7 @@
 #include "ScriptedTransport.h"
 #include "VirtualClockFixture.h"
 #include "link/Frame.h"
+#include "link/BusMonitor.h"
 #include "link/Link.h"
 
 #include <QTest>

@@ -4,6 +4,7 @@
 
 #include "SimBench.h"
 #include "link/BusHints.h"
+#include "link/BusMonitor.h"
 #include "sim/SimConsole.h"
 
 #include <QtTest>
