@@ -3,6 +3,7 @@
 
 #include "FrmMain.h"
 
+#include "FrmMessages.h"
 #include "MainMenu.h"
 #include "SensorPage.h"
 #include "shell/core/MenuKeys.h"

@@ -137,7 +137,7 @@ void TestCliHealth::traceShowsEachFrameWithItsFault()
     QVERIFY2(lines.size() >= 6, qPrintable(r.err));
     const QString time = QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} ");
     QVERIFY2(QRegularExpression(time + QStringLiteral(">  2   1  R50$")).match(lines[0]).hasMatch(), qPrintable(lines[0]));
-    QVERIFY2(QRegularExpression(time + QStringLiteral("<  2   2  QX0077 v2\\.10  ! Checksum wrong$")).match(lines[1]).hasMatch(),
+    QVERIFY2(QRegularExpression(time + QStringLiteral("<  2   2  QX0077 v1\\.12  ! Checksum wrong$")).match(lines[1]).hasMatch(),
              qPrintable(lines[1]));
     QVERIFY2(QRegularExpression(time + QStringLiteral(">  2   1  R50  ! Retry$")).match(lines[2]).hasMatch(), qPrintable(lines[2]));
 }

@@ -56,18 +56,20 @@ struct Fixture {
         QVERIFY(b);
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    // Picks an entry of the address filter as a user does: open the list, click the entry.
-    void chooseFilter(const QString& entry)
+    // Picks an entry of the address filter as a user does from the keyboard: the list takes
+    // the focus with a click, then an address is typed, or Home goes back to all addresses.
+    void chooseFilter(const QString& address)
     {
         auto* combo = find<QComboBox>("ListFilter");
         QTest::mouseClick(combo, Qt::LeftButton);
-        QAbstractItemView* list = combo->view();
-        QTRY_VERIFY(list->isVisible());
-        const int row = combo->findText(entry);
-        QVERIFY(row >= 0);
-        const QRect where = list->visualRect(list->model()->index(row, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where.center());
-        QTRY_COMPARE(combo->currentText(), entry);
+        QTRY_VERIFY(combo->view()->isVisible());
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!combo->view()->isVisible());
+        if (address.isEmpty())
+            QTest::keyClick(combo, Qt::Key_Home);
+        else
+            QTest::keyClicks(combo, address);
+        QCOMPARE(combo->currentIndex(), address.isEmpty() ? 0 : combo->findText(address));
     }
     QStringList shownColumn(int column)
     {
@@ -153,7 +155,7 @@ private slots:
         QCOMPARE(f.messages.shown.size(), 1);
         QVERIFY(f.messages.shown[0].startsWith(QStringLiteral("BusSaveFailed ")));
 
-        f.chooseFilter(QStringLiteral("BusAll"));
+        f.chooseFilter({});
         QCOMPARE(f.window.shownFrames(), 2 * before);
         f.click("CmdClear");
         QCOMPARE(f.window.shownFrames(), 0);
@@ -165,6 +167,9 @@ private slots:
     void trafficHoldsItsBoundAfterAnHour()
     {
         Fixture f;
+        // Hidden, so that this measures what is kept rather than twenty thousand repaints: the
+        // frames still come into the traffic view's model, filter and table.
+        f.window.hide();
         auto& clock = f.bench.clock.clock;
         const qint64 start = clock.nowMs();
         for (int second = 1; second <= 3600; ++second) {
