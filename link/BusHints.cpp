@@ -7,9 +7,10 @@ namespace dunmere {
 namespace {
 
 // What counts as pointing at a fault: at least this many, and at least this share of the
-// tries. A healthy RS-485 bus damages no frame at all, so the shares are small; a few
-// time-outs are left to a sensor that was busy or a search that found nobody.
-constexpr quint64 MinDamaged = 3;
+// tries. A healthy RS-485 bus damages no frame at all, so one damaged reply in a hundred is
+// a fault (and one from an address a search asked once is a sensor there that cannot be
+// heard); a few time-outs are left to a sensor that was busy or a search that found nobody.
+constexpr quint64 MinDamaged = 1;
 constexpr double DamagedShare = 0.01;
 constexpr quint64 MinTimeouts = 3;
 constexpr double TimeoutShare = 0.2;

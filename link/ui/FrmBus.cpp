@@ -6,6 +6,7 @@
 #include "link/ClockTimer.h"
 #include "link/DataFolder.h"
 #include "link/FileDialogs.h"
+#include "link/FrameLine.h"
 #include "link/Link.h"
 
 #include <QComboBox>
@@ -71,8 +72,12 @@ FrmBus::FrmBus(Link& link, const TextSource& texts, FileDialogs& dialogs, Messag
     counters_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     counters_->setSelectionMode(QAbstractItemView::NoSelection);
     counters_->verticalHeader()->hide();
-    counters_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    counters_->setMinimumHeight(140);
+    const int rowHeight = fontMetrics().height() + 4;
+    counters_->verticalHeader()->setDefaultSectionSize(rowHeight);
+    // Long captions wrap onto a second line rather than widen the table past the screen.
+    counters_->horizontalHeader()->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignCenter | Qt::TextWordWrap));
+    counters_->horizontalHeader()->setFixedHeight(2 * fontMetrics().height() + 10);
+    counters_->setMinimumHeight(counters_->horizontalHeader()->height() + 6 * rowHeight + 4);
     hints_->setWordWrap(true);
     hints_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* counterBox = new QVBoxLayout(frameCounters_);
@@ -93,8 +98,8 @@ FrmBus::FrmBus(Link& link, const TextSource& texts, FileDialogs& dialogs, Messag
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->verticalHeader()->hide();
-    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 4);
-    view_->horizontalHeader()->setStretchLastSection(true);
+    view_->verticalHeader()->setDefaultSectionSize(rowHeight);
+    view_->horizontalHeader()->setSectionResizeMode(TrafficModel::Text, QHeaderView::Stretch);
     view_->setWordWrap(false);
     view_->setMinimumHeight(260);
     auto* tools = new QHBoxLayout;
@@ -113,7 +118,7 @@ FrmBus::FrmBus(Link& link, const TextSource& texts, FileDialogs& dialogs, Messag
     layout->addWidget(frameCounters_);
     layout->addWidget(frameHints_);
     layout->addWidget(frameTraffic_, 1);
-    resize(980, 720);
+    resize(1060, 760);
 
     connect(&link_.monitor(), &BusMonitor::frameSeen, this, &FrmBus::onFrame);
     connect(reset_, &QPushButton::clicked, this, [this] {
@@ -149,7 +154,33 @@ void FrmBus::applyTexts()
     counters_->setColumnCount(int(captions.size()));
     counters_->setHorizontalHeaderLabels(captions);
     model_->retranslate();
+    sizeColumns();
     refreshCounters();
+}
+
+void FrmBus::sizeColumns()
+{
+    const QFontMetrics fm = fontMetrics();
+    auto fit = [&](const QString& text) { return fm.horizontalAdvance(text) + 16; };
+    // A counter's column holds a large number and half its caption (the caption wraps); the
+    // round trip's holds three times.
+    const QStringList captions = CounterCaptions(texts_);
+    for (int c = 0; c < captions.size(); ++c) {
+        const QString widest = c == captions.size() - 1 ? QStringLiteral("8888 / 8888 / 8888") : QStringLiteral("8888888");
+        counters_->setColumnWidth(c, qMax(fit(widest), fit(captions[c]) / 2 + 12));
+    }
+    // The traffic's fixed columns as wide as their widest content; the text takes the rest.
+    const QString direction = model_->headerData(TrafficModel::Direction, Qt::Horizontal, Qt::DisplayRole).toString();
+    const QString address = model_->headerData(TrafficModel::Address, Qt::Horizontal, Qt::DisplayRole).toString();
+    const QString code = model_->headerData(TrafficModel::FrameCode, Qt::Horizontal, Qt::DisplayRole).toString();
+    int fault = fit(model_->headerData(TrafficModel::Fault, Qt::Horizontal, Qt::DisplayRole).toString());
+    for (int m = int(BusFrame::Mark::Retry); m <= int(BusFrame::Mark::Noise); ++m)
+        fault = qMax(fault, fit(markText(BusFrame::Mark(m), texts_)));
+    view_->setColumnWidth(TrafficModel::Time, fit(QStringLiteral("88:88:88.888")));
+    view_->setColumnWidth(TrafficModel::Direction, fit(direction));
+    view_->setColumnWidth(TrafficModel::Address, fit(address));
+    view_->setColumnWidth(TrafficModel::FrameCode, fit(code));
+    view_->setColumnWidth(TrafficModel::Fault, fault);
 }
 
 void FrmBus::refreshCounters()

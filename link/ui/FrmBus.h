@@ -42,6 +42,7 @@ public:
     [[nodiscard]] int shownFrames() const;
 
 private:
+    void sizeColumns();
     void onFrame(const BusFrame& frame);
     void onFilterChosen(int index);
     void saveTraffic();

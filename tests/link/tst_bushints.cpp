@@ -80,7 +80,16 @@ private slots:
             << each(&AddressCounters::checksumFailures, 4) << "DamageEverywhere@0";
         QTest::newRow("broken frames at every address") << each(&AddressCounters::malformedFrames, 4) << "DamageEverywhere@0";
         QTest::newRow("checksum failures at one address") << at(2, &AddressCounters::checksumFailures, 4) << "DamageAt@2";
-        QTest::newRow("two stray checksum failures") << at(2, &AddressCounters::checksumFailures, 2) << "";
+        QTest::newRow("one stray checksum failure in many answers") << Change([](BusCounters& c) {
+            c.address[2].exchanges = 200;
+            c.address[2].answeredFirstTime = 199;
+            retried(c.address[2], 1, &AddressCounters::checksumFailures);
+        }) << "";
+        // A search asked address 7 once: a damaged reply there is a sensor that cannot be heard.
+        QTest::newRow("damaged reply to a search's probe") << Change([](BusCounters& c) {
+            c.address[7].timeouts = 0;
+            c.address[7].checksumFailures = 1;
+        }) << "DamageAt@7";
         QTest::newRow("time-outs at one address") << at(3, &AddressCounters::timeouts, 10) << "NoReplyAt@3";
         QTest::newRow("time-outs at every address") << each(&AddressCounters::timeouts, 10) << "NoReplyEverywhere@0";
         QTest::newRow("noise at every address") << each(&AddressCounters::noiseBytes, 5) << "NoiseEverywhere@0";
