@@ -1,4 +1,4 @@
-# The entry points of README.md: `make run` and `make test`, and the reliability checks:
+# The entry points of README.md: `make run`, `make test` and `make package`, and the checks:
 # `make test-sanitize`, `make fuzz`, `make fuzz-smoke` and `make faultsoak`.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?=
 SMOKE_SECONDS ?= 20
 
-.PHONY: deps configure build run test bench faultsoak test-sanitize fuzz fuzz-smoke clean
+.PHONY: deps configure build programs run package package-check test bench faultsoak test-sanitize fuzz fuzz-smoke clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -19,8 +19,21 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The programs alone (with Pagoline, their man pages and completion), not the tests.
+programs: configure
+	cmake --build $(BUILD) -j $(JOBS) --target programs
+
+run: programs
 	@bash scripts/run.sh $(BUILD)
+
+# Debian packages of the programs and of Pagoline into $(BUILD)/packages.
+package: programs
+	rm -rf $(BUILD)/packages
+	cd $(BUILD) && cpack
+
+# Installs, runs and removes the packages on this machine (root or sudo).
+package-check: package
+	@bash scripts/check-packages.sh $(BUILD)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE bench

@@ -1,0 +1,36 @@
+# Writes a program's man page from its own --help, so the two never disagree. Run at build
+# time: cmake -DPROGRAM=<file> -DNAME=<name> -DSUMMARY=<text> -DVERSION=<v> -DOUT=<file>
+# -DSEE_ALSO=<name,...> -P this file.
+include(${CMAKE_CURRENT_LIST_DIR}/RoffText.cmake)
+
+execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} --help failed: ${status}")
+endif()
+# The first line is the usage, naming the program as it was started; the rest describes it.
+if(NOT help MATCHES "^[Uu]sage: [^ \n]+([^\n]*)\n(.*)$")
+  message(FATAL_ERROR "${PROGRAM} --help begins with no usage line")
+endif()
+set(synopsis "${NAME}${CMAKE_MATCH_1}")
+# Blank lines around it go; the indentation of its first line stays.
+string(REGEX REPLACE "^\n+" "" description "${CMAKE_MATCH_2}")
+string(REGEX REPLACE "[ \n]+$" "" description "${description}")
+roff_verbatim(name "${NAME}")
+roff_verbatim(synopsis "${synopsis}")
+roff_verbatim(description "${description}")
+roff_verbatim(summary "${SUMMARY}")
+string(TOUPPER "${name}" title)
+set(man ".TH ${title} 1 \"\" \"${name} ${VERSION}\" \"User Commands\"\n")
+string(APPEND man ".SH NAME\n${name} \\- ${summary}\n")
+string(APPEND man ".SH SYNOPSIS\n.nf\n${synopsis}\n.fi\n.SH DESCRIPTION\n.nf\n${description}\n.fi\n")
+set(references "")
+string(REPLACE "," ";" see_also "${SEE_ALSO}")
+foreach(other IN LISTS see_also)
+  roff_verbatim(other "${other}")
+  list(APPEND references ".BR ${other} (1)")
+endforeach()
+if(references)
+  list(JOIN references ",\n" references)
+  string(APPEND man ".SH SEE ALSO\n${references}\n")
+endif()
+file(WRITE ${OUT} "${man}")
