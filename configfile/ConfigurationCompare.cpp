@@ -1,100 +1,78 @@
 #include "ConfigurationCompare.h"
 
-#include <QLocale>
+#include "ConfigurationLines.h"
+#include "ConfigurationValues.h"
+#include "RestorePlan.h"
+
 #include <cmath>
 
 namespace dunmere {
 
 namespace {
 
-// Numbers with either decimal separator; the failure value is no number here.
-bool asNumber(const QString& text, double& value)
-{
-    QString pointed = text.trimmed();
-    pointed.replace(u',', u'.');
-    bool ok = false;
-    value = QLocale::c().toDouble(pointed, &ok);
-    return ok && std::isfinite(value);
-}
-
 bool sameValue(const QString& a, const QString& b)
 {
-    double x = 0, y = 0;
-    if (asNumber(a, x) && asNumber(b, y))
-        return std::abs(x - y) <= 1e-9 * std::max({1.0, std::abs(x), std::abs(y)});
+    const auto x = NumberOf(a);
+    const auto y = NumberOf(b);
+    if (x && y)
+        return std::abs(*x - *y) <= 1e-9 * std::max({1.0, std::abs(*x), std::abs(*y)});
     return a == b;
 }
 
-QString labelOf(const PlannedWrite& w, bool brix, const TextSource& texts)
-{
-    if (w.id < 4) {
-        const QString row = brix ? QStringLiteral("Brix") : texts.text(QStringLiteral("LangMoisture"));
-        return row + QLatin1Char(' ') + QLatin1Char(char('A' + w.id));
-    }
-    return ValueLabel(FileValueById(w.id), texts);
-}
-
-// The order of the restore after the coefficients.
-constexpr int fixedOrder[] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 24, 25, 26, 29, 30};
-
 }  // namespace
 
-QList<PlannedWrite> RestorePlan(const ConfigurationFileData& data, const ConvertedValues& converted, bool sameSensor)
+ConfigurationFileData AsFileData(const SensorValues& values, const QString& identity, int language)
 {
-    QList<PlannedWrite> plan;
-    const auto add = [&](int position) {
-        const int id = data.ids.at(position);
-        const FileValue& v = FileValueById(id);
-        if (v.factory && !sameSensor)
-            return;
-        const int parameter = id < 4 && data.brixCoefficients ? v.brixParameter : v.parameter;
-        plan.append({id, parameter, converted.values.at(position)});
-    };
-    if (data.coefficientSection) {
-        for (int id = 0; id < 4; ++id)
-            add(id);
-    }
-    for (int id : fixedOrder)
-        add(id);
-    for (int position = FixedValueCount; position < data.values.size(); ++position)
-        add(position);
-    return plan;
-}
-
-QList<ValueDifference> CompareConfigurations(const ConfigurationFileData& from, const ConvertedValues& fromValues,
-                                             const ConfigurationFileData& onto, const ConvertedValues& ontoValues,
-                                             bool sameSensor, const TextSource& texts)
-{
-    QMap<int, QString> present;
-    for (const PlannedWrite& w : RestorePlan(onto, ontoValues, true))
-        present.insert(w.parameter, w.value);
-    QList<ValueDifference> out;
-    for (const PlannedWrite& w : RestorePlan(from, fromValues, sameSensor)) {
-        if (IsMeasuredParameter(w.parameter))
-            continue;
-        const auto it = present.constFind(w.parameter);
-        if (it != present.constEnd() && sameValue(w.value, *it))
-            continue;
-        out.append({w.parameter, labelOf(w, from.brixCoefficients, texts), w.value,
-                    it == present.constEnd() ? QString() : *it});
+    ConfigurationFileData out;
+    out.identity = identity;
+    out.language = language;
+    out.brixCoefficients = values.brixCoefficients;
+    for (auto it = values.values.constBegin(); it != values.values.constEnd(); ++it) {
+        if (it->present() || it->absence == Absence::NotOnSensor)
+            out.values.insert(it.key(), *it);
     }
     return out;
 }
 
-QString DifferenceSummary(const QList<ValueDifference>& differences)
+QList<ValueDifference> CompareConfigurations(const ConfigurationFileData& from, const ConfigurationFileData& onto,
+                                             bool sameSensor, const TextSource& texts)
+{
+    QMap<int, TypedValue> present;  // by parameter
+    for (auto it = onto.values.constBegin(); it != onto.values.constEnd(); ++it) {
+        if (it->present())
+            present.insert(RestoredParameter(onto, it.key()), *it);
+    }
+    const RestorePlan plan = PlanRestore(from, sameSensor, false);
+    QList<ValueDifference> out;
+    const auto label = [&](int id) { return RestoredLabel(id, from.brixCoefficients, texts); };
+    const auto shown = [&](int id, const TypedValue& v) { return ValueText(FileValueById(id), v, texts); };
+    for (const PlannedWrite& w : plan.writes) {
+        if (IsMeasuredParameter(w.parameter))
+            continue;
+        const auto it = present.constFind(w.parameter);
+        if (it != present.constEnd() && sameValue(w.value, it->text))
+            continue;
+        out.append({w.parameter, label(w.id), shown(w.id, TypedValue::of(w.value)),
+                    it == present.constEnd() ? QString() : shown(w.id, *it)});
+    }
+    for (const OmittedWrite& o : plan.leftOut) {
+        const auto it = present.constFind(o.parameter);
+        if (IsMeasuredParameter(o.parameter) || it == present.constEnd())
+            continue;
+        if (o.why == LeftOut::NotInFile || o.why == LeftOut::EmptyInFile)
+            out.append({o.parameter, label(o.id), LeftOutText(o.why, texts), shown(o.id, *it)});
+    }
+    return out;
+}
+
+QString DifferenceSummary(const QList<ValueDifference>& differences, const TextSource& texts)
 {
     QStringList labels;
     for (const ValueDifference& d : differences)
         labels << d.label;
-    return QStringLiteral("%1 values differ: ").arg(differences.size()) + labels.join(QStringLiteral(", "));
-}
-
-ReadOutcome ReadSensorConfiguration(Link& link, const TextSource& texts, const SavedSensor& sensor,
-                                    const SensorLayout& layout, int language, const std::function<void(int)>& progress)
-{
-    QStringList lines = ConfigurationHeader(texts, sensor, QString());
-    WriteConfigurationFile(link, texts, sensor, layout, language, [&](const QString& line) { lines << line; }, progress);
-    return ReadConfigurationFile(EncodeConfigurationFile(lines));
+    const QString format = texts.text(differences.size() == 1 ? QStringLiteral("ConfigFileOneDiffers")
+                                                              : QStringLiteral("ConfigFileManyDiffer"));
+    return format.arg(QString::number(differences.size()), labels.join(QStringLiteral(", ")));
 }
 
 }  // namespace dunmere

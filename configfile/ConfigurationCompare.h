@@ -1,47 +1,35 @@
 #pragma once
-// What a restore writes, parameter by parameter, and how that differs from what a sensor (or
-// another file) holds: the check before a configuration is restored onto a sensor.
+// How a restore of a file would change a sensor (or another file's configuration): the values
+// it writes that differ, and the values the other side has that the file cannot supply.
 
 #include "ConfigurationFile.h"
-#include "ConfigurationWriter.h"
+#include "SensorValues.h"
 
 #include <QList>
 #include <QString>
 
 namespace dunmere {
 
-class Link;
-
-struct PlannedWrite {
-    int id;         // the file value
-    int parameter;
-    QString value;  // converted text, as the file gives it
-};
-
-// The restore's writes in their order. The coefficients go where the file's section heading
-// says they were read from; the factory references only onto the sensor the file came from.
-[[nodiscard]] QList<PlannedWrite> RestorePlan(const ConfigurationFileData& data, const ConvertedValues& converted,
-                                              bool sameSensor);
+class TextSource;
 
 struct ValueDifference {
     int parameter;
     QString label;     // in the language in use
-    QString restored;  // what the restore would write
+    QString restored;  // what the restore would write, or why it writes nothing
     QString present;   // what is there now; empty when the other side lacks the value
 };
 
-// The values a restore of `from` would change on `onto`, by parameter after conversion, numbers
-// compared by value. Measured temperatures are no configuration and are left out.
-[[nodiscard]] QList<ValueDifference> CompareConfigurations(const ConfigurationFileData& from, const ConvertedValues& fromValues,
-                                                           const ConfigurationFileData& onto, const ConvertedValues& ontoValues,
+// A sensor's values as a file read back would hold them, so that a sensor and a file compare
+// alike. Values that could not be read are not there.
+[[nodiscard]] ConfigurationFileData AsFileData(const SensorValues& values, const QString& identity, int language);
+
+// The values a restore of `from` would change on `onto`, numbers compared by value, and the
+// values `onto` has that `from` cannot supply. Measured temperatures are no configuration and
+// are left out. fromTexts/ontoTexts: the texts of each side's language, for coded values.
+[[nodiscard]] QList<ValueDifference> CompareConfigurations(const ConfigurationFileData& from, const ConfigurationFileData& onto,
                                                            bool sameSensor, const TextSource& texts);
 
-// "N values differ: label, label, ..."
-[[nodiscard]] QString DifferenceSummary(const QList<ValueDifference>& differences);
-
-// A sensor's configuration read as a file would hold it, without writing one.
-[[nodiscard]] ReadOutcome ReadSensorConfiguration(Link& link, const TextSource& texts, const SavedSensor& sensor,
-                                                  const SensorLayout& layout, int language,
-                                                  const std::function<void(int)>& progress = {});
+// "1 value differs: label" / "N values differ: label, label, ..." in the given texts.
+[[nodiscard]] QString DifferenceSummary(const QList<ValueDifference>& differences, const TextSource& texts);
 
 }  // namespace dunmere

@@ -1,6 +1,6 @@
 #include "ConfigurationFile.h"
 
-#include "link/NumberRules.h"
+#include "ConfigurationValues.h"
 
 #include <QtEndian>
 
@@ -10,30 +10,7 @@ namespace {
 
 constexpr int IdentityLine = 7;
 constexpr int FirstBodyLine = 11;  // the first heading; value lines follow it
-
-// Value ids that a heading line precedes (the coefficient heading comes before the first
-// value line, whatever it is).
-bool headingBefore(int id)
-{
-    return id == 4 || id == 9 || id == 11 || id == 16 || id == 19;
-}
-
-// The later lines a file may hold, by their number: the second-channel types write eight or
-// nine, the others two or three (the arm line is there only when the sensor has an arm type).
-QList<int> laterLines(qsizetype count)
-{
-    const QList<int> secondChannel = {DspValue,       Mode1Value,    AmpElectronicsValue, AmpResonatorValue,
-                                      AmpMaterialValue, AmpWaterValue, AmpAirValue,         Mode2Value};
-    const QList<int> others = {Mode1Value, Mode2Value};
-    switch (count) {
-    case 0: return {};
-    case 2: return others;
-    case 3: return others + QList<int>{ArmValue};
-    case 8: return secondChannel;
-    case 9: return secondChannel + QList<int>{ArmValue};
-    default: return {-1};
-    }
-}
+constexpr int MaxLanguageNumber = 99;
 
 // A line of the file as the reader sees it: the line feed of the previous line end stands at
 // its start, so it is dropped before looking at the text.
@@ -42,34 +19,80 @@ QString content(const QString& line)
     return line.startsWith(u'\n') ? line.mid(1) : line;
 }
 
-ReadOutcome refuse(const QString& why)
+ReadOutcome refuse(FileProblem problem, int line = -1, const QString& detail = {})
 {
     ReadOutcome out;
-    out.problem = why;
+    out.problem = problem;
+    out.line = line;
+    out.detail = detail;
     return out;
 }
 
-// "1,5" and "1.5" alike; the converted lists' own texts may carry either separator.
-QString pointed(const QString& text)
+struct ValueLine {
+    int line;
+    QString label;
+    QString value;
+};
+
+// The language line: the one whose label is that language's own word for it.
+std::optional<int> languageOf(const QList<ValueLine>& valueLines, const TextsOfLanguage& textsOf)
 {
-    QString out = text;
-    return out.replace(u',', u'.');
+    for (const ValueLine& l : valueLines) {
+        bool ok = false;
+        const int n = l.value.toInt(&ok);
+        if (!ok || n < 0 || n > MaxLanguageNumber || QString::number(n) != l.value)
+            continue;
+        const TextSource* texts = textsOf(n);
+        const QString label = texts ? texts->text(QStringLiteral("LangLanguage")).trimmed() : QString();
+        if (!label.isEmpty() && label == l.label)
+            return n;
+    }
+    return std::nullopt;
 }
 
-QString convertOne(const QString& value, ValueCoding coding, const TextSource& texts)
+QString labelOf(const FileValue& v, const TextSource& texts)
 {
-    if (value.isEmpty())
-        return value;
-    const bool numericItems = coding == ValueCoding::AverageHold || coding == ValueCoding::Smoothing;
-    if (numericItems && pointed(value) == QLatin1String("0.0"))
-        return QStringLiteral("0");
-    for (const CodedText& c : CodedTexts(coding, texts)) {
-        if (c.text.isEmpty())
-            continue;  // a language without this text matches nothing
-        if (c.text == value || (numericItems && pointed(c.text) == pointed(value)))
-            return QString::number(c.code);
+    return ValueLabel(v, texts).trimmed();
+}
+
+// The file's text as a typed value of its kind; nothing when it fits none.
+std::optional<TypedValue> typed(const FileValue& v, const QString& text, const TextSource& texts)
+{
+    if (text.isEmpty())
+        return TypedValue::missing(Absence::Empty);
+    const std::optional<double> number = NumberOf(text);
+    switch (v.coding) {
+    case ValueCoding::MaterialTemperature:
+        if (text == QLatin1String("---"))
+            return TypedValue::missing(Absence::NotOnSensor);
+        [[fallthrough]];
+    case ValueCoding::Number:
+    case ValueCoding::Temperature:
+    case ValueCoding::Frequency:
+    case ValueCoding::Amplitude:
+    case ValueCoding::LowestTemperature:
+    case ValueCoding::HighestTemperature:
+        if (!number)
+            return std::nullopt;
+        return TypedValue::of(Pointed(text));
+    case ValueCoding::Language: return TypedValue::of(text);
+    default: break;
     }
-    return value;
+    // Average/hold and smoothing items are numbers ("1.5"), written with either separator;
+    // item 0 of both is written "0".
+    const bool numericItems = v.coding == ValueCoding::AverageHold || v.coding == ValueCoding::Smoothing;
+    for (const CodedText& c : CodedTexts(v.coding, texts)) {
+        if (c.text.isEmpty())
+            continue;
+        if (c.text == text || (numericItems && Pointed(c.text) == Pointed(text)))
+            return TypedValue::of(QString::number(c.code));
+    }
+    if (numericItems && number && *number == 0)
+        return TypedValue::of(QStringLiteral("0"));
+    // Smoothing beyond the list is whole seconds.
+    if (v.coding == ValueCoding::Smoothing && number && *number == int(*number) && *number > 5 && *number <= 100)
+        return TypedValue::of(QString::number(int(*number)));
+    return std::nullopt;
 }
 
 }  // namespace
@@ -89,10 +112,12 @@ QByteArray EncodeConfigurationFile(const QStringList& lines)
     return bytes;
 }
 
-ReadOutcome ReadConfigurationFile(const QByteArray& bytes)
+ReadOutcome ReadConfigurationFile(const QByteArray& bytes, const TextsOfLanguage& textsOf)
 {
+    if (bytes.size() > MaxConfigurationFileBytes)
+        return refuse(FileProblem::TooLarge);
     if (!bytes.startsWith("\xFF\xFE"))
-        return refuse(QStringLiteral("it is not a UTF-16 text with a byte-order mark"));
+        return refuse(FileProblem::NotUtf16);
     // The byte-order mark is simply part of line 0; a last odd byte is no whole character.
     QString text;
     text.reserve(bytes.size() / 2);
@@ -103,92 +128,93 @@ ReadOutcome ReadConfigurationFile(const QByteArray& bytes)
     while (!lines.isEmpty() && content(lines.last()).isEmpty())
         lines.removeLast();
     if (lines.isEmpty() || content(lines.last()) != QString(QChar(EndMark)))
-        return refuse(QStringLiteral("it has no end mark"));
+        return refuse(FileProblem::NoEndMark);
     lines.removeLast();
 
     ReadOutcome out;
     ConfigurationFileData& d = out.data;
-    const QString identityLine = lines.size() > IdentityLine ? lines.at(IdentityLine) : QString();
+    const QString identityLine = lines.size() > IdentityLine ? content(lines.at(IdentityLine)) : QString();
     const qsizetype colon = identityLine.indexOf(u':');
     d.identity = colon < 0 ? QString() : identityLine.mid(colon + 1).trimmed();
     if (d.identity.isEmpty())
-        return refuse(QStringLiteral("line 7 holds no sensor identity"));
+        return refuse(FileProblem::NoIdentity, IdentityLine, identityLine);
 
-    // Positions of the value lines after the first heading, and of the headings between them.
-    QList<int> valueLines;
+    QList<ValueLine> valueLines;
     for (int i = FirstBodyLine + 1; i < lines.size(); ++i) {
-        if (lines.at(i).contains(u'='))
-            valueLines.append(i);
+        const QString line = content(lines.at(i));
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0)
+            valueLines.append({i, line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
     }
-    if (valueLines.isEmpty() || lines.size() <= FirstBodyLine)
-        return refuse(QStringLiteral("it holds no values"));
-    const auto valueText = [&](int n) {
-        const QString& line = lines.at(valueLines.at(n));
-        return line.mid(line.indexOf(u'=') + 1).trimmed();
-    };
-    const auto startsWith = [&](int n, const char* label) {
-        return n < valueLines.size() && content(lines.at(valueLines.at(n))).startsWith(QLatin1String(label));
-    };
-    d.coefficientSection = startsWith(0, "A =") && startsWith(1, "B =") && startsWith(2, "C =") && startsWith(3, "D =");
-    d.brixCoefficients = d.coefficientSection && content(lines.at(FirstBodyLine)).startsWith(QLatin1String("Brix "));
-    const int missing = d.coefficientSection ? 0 : 4;
-    if (valueLines.size() + missing < FixedValueCount)
-        return refuse(QStringLiteral("it has %1 values where a configuration file has at least %2")
-                          .arg(valueLines.size() + missing)
-                          .arg(FixedValueCount));
-    const QList<int> later = laterLines(valueLines.size() + missing - FixedValueCount);
-    if (later.contains(-1))
-        return refuse(QStringLiteral("the lines after the language line fit no sensor type"));
+    const std::optional<int> language = languageOf(valueLines, textsOf);
+    if (!language)
+        return refuse(FileProblem::NoLanguage);
+    d.language = *language;
+    const TextSource& texts = *textsOf(d.language);
+    const QString versionLine = texts.text(QStringLiteral("LangVersion")) + QLatin1Char(' ');
 
-    for (int id = 0; id < missing; ++id) {
-        d.values.append(QString());
-        d.ids.append(id);
-    }
-    for (int n = 0; n < valueLines.size(); ++n) {
-        const int id = d.values.size() < FixedValueCount ? int(d.values.size()) : later.at(d.values.size() - FixedValueCount);
-        d.values.append(valueText(n));
-        d.ids.append(id);
+    QList<int> lineOf;  // by id, -1 while not seen
+    lineOf.fill(-1, ArmValue + 1);
+    QStringList labels;
+    for (const FileValue& v : FileValues())
+        labels << labelOf(v, texts);
+    for (const ValueLine& l : valueLines) {
+        const FileValue* found = nullptr;
+        bool repeated = false;
+        for (const FileValue& v : FileValues()) {
+            if (labels.at(&v - FileValues().data()) != l.label)
+                continue;
+            if (lineOf.at(v.id) >= 0) {
+                repeated = true;
+                continue;
+            }
+            found = &v;
+            break;
+        }
+        if (!found) {
+            // The firmware version line holds "=" only when the firmware text does.
+            if (!repeated && content(lines.at(l.line)).startsWith(versionLine))
+                continue;
+            return refuse(repeated ? FileProblem::RepeatedLine : FileProblem::UnknownLine, l.line, content(lines.at(l.line)));
+        }
+        const std::optional<TypedValue> value = typed(*found, l.value, texts);
+        if (!value)
+            return refuse(FileProblem::UnfitValue, l.line, content(lines.at(l.line)));
+        lineOf[found->id] = l.line;
+        d.values.insert(found->id, *value);
     }
 
-    // Every line between the first heading and the end mark is a value line, except one heading
-    // before each section and the firmware heading and version line after the language line.
-    int expected = FirstBodyLine + 1;
-    const auto misplaced = [&] {
-        return refuse(QStringLiteral("line %1 has no \"=\" where a value must stand").arg(expected));
-    };
-    for (int n = 0; n < valueLines.size(); ++n) {
-        if (n > 0 && headingBefore(d.ids.at(n + missing)))
-            ++expected;
-        if (n > 0 && d.ids.at(n + missing - 1) == LanguageValue)
-            expected += 2;
-        if (valueLines.at(n) != expected)
-            return misplaced();
-        ++expected;
+    // The coefficients are the Brix ones when their section's heading says so.
+    for (int id = 0; id <= MaxCoefficientId; ++id) {
+        if (lineOf.at(id) < 0)
+            continue;
+        int heading = lineOf.at(id) - 1;
+        while (heading > FirstBodyLine && content(lines.at(heading)).contains(u'='))
+            --heading;
+        d.brixCoefficients = content(lines.at(heading)).startsWith(QLatin1String("Brix "));
+        break;
     }
-    if (d.ids.last() == LanguageValue)
-        expected += 2;
-    if (lines.size() != expected)
-        return misplaced();
-
-    bool ok = false;
-    d.language = d.values.at(LanguageValue).toInt(&ok);
-    if (!ok || d.language < 0)
-        return refuse(QStringLiteral("its language line holds no language number"));
     out.ok = true;
     return out;
 }
 
-ConvertedValues ConvertConfigurationValues(const ConfigurationFileData& data, const TextSource& fileTexts)
+QString ProblemText(const ReadOutcome& outcome, const TextSource& texts)
 {
-    ConvertedValues out;
-    for (int pos = 0; pos < data.values.size(); ++pos) {
-        const FileValue& v = FileValueById(data.ids.at(pos));
-        const QString& text = data.values.at(pos);
-        if (v.coding == ValueCoding::Variable && text == QLatin1String("Brix"))
-            out.brixVariable = true;
-        out.values.append(IsCoded(v.coding) ? convertOne(text, v.coding, fileTexts) : text);
+    const auto t = [&](const char* key) { return texts.text(QString::fromLatin1(key)); };
+    const QString line = QString::number(outcome.line + 1);
+    switch (outcome.problem) {
+    case FileProblem::None: return {};
+    case FileProblem::Unreadable: return outcome.detail;
+    case FileProblem::TooLarge: return t("ConfigFileTooLarge").arg(QString::number(MaxConfigurationFileBytes / 1024));
+    case FileProblem::NotUtf16: return t("ConfigFileNotUtf16");
+    case FileProblem::NoEndMark: return t("ConfigFileNoEndMark");
+    case FileProblem::NoIdentity: return t("ConfigFileNoIdentity").arg(line);
+    case FileProblem::NoLanguage: return t("ConfigFileNoLanguage");
+    case FileProblem::UnknownLine: return t("ConfigFileUnknownLine").arg(line, outcome.detail);
+    case FileProblem::RepeatedLine: return t("ConfigFileRepeatedLine").arg(line, outcome.detail);
+    case FileProblem::UnfitValue: return t("ConfigFileUnfitValue").arg(line, outcome.detail);
     }
-    return out;
+    return {};
 }
 
 }  // namespace dunmere

@@ -1,53 +1,67 @@
 #pragma once
 // The sensor configuration file on disk: UTF-16LE with a byte-order mark, CR LF after every
-// line, the end mark (character 3) as the last line. Reading it back takes the identity from
-// line 7 and the values by their position among the value lines; the file's own structure says
-// whether the coefficient section is there and which of the later lines it holds.
+// line, the end mark (character 3) as the last line. Reading it back finds every value line by
+// its label in the language the file was written in and checks its value against its kind: a
+// file with a line that names no value, or a value that fits none, is refused whole.
 
-#include "ConfigurationValues.h"
+#include "TypedValue.h"
 
 #include <QByteArray>
-#include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace dunmere {
 
+class TextSource;
+
 inline const QString ConfigurationRuleLine = QStringLiteral("#====================================================#");
 inline constexpr char16_t EndMark = 3;
+// Far above any configuration file (a few kB); anything larger is refused before it is read.
+inline constexpr qint64 MaxConfigurationFileBytes = 64 * 1024;
 
 // The lines (without their line ends, the end mark not among them) as the file's bytes.
 [[nodiscard]] QByteArray EncodeConfigurationFile(const QStringList& lines);
 
-struct ConfigurationFileData {
-    QString identity;     // line 7, after its first ":"
-    int language = 0;     // value 31
-    // Value texts by position (0-31, then the later lines), at most 43. A file without the
-    // coefficient section has four empty texts in positions 0-3.
-    QStringList values;
-    // The id (ConfigurationValues) of the value at each position.
-    QList<int> ids;
-    bool coefficientSection = true;
-    bool brixCoefficients = false;  // the section is headed "Brix ..."
+// The texts of a language by its number, as config.ini holds them; null when it has none.
+using TextsOfLanguage = std::function<const TextSource*(int language)>;
 
-    [[nodiscard]] int positionOf(int id) const { return int(ids.indexOf(id)); }
-    [[nodiscard]] bool has(int id) const { return ids.contains(id); }
+struct ConfigurationFileData {
+    QString identity;  // line 7, after its first ":"
+    int language = 0;  // the language line's value
+    bool brixCoefficients = false;  // the coefficient section is headed "Brix ..."
+    // Every value the file has a line for, by id (ConfigurationValues): a value, Empty, or
+    // NotOnSensor for the "---" of a material temperature.
+    QMap<int, TypedValue> values;
+
+    [[nodiscard]] TypedValue value(int id) const { return values.value(id, TypedValue::missing(Absence::NotInFile)); }
+};
+
+enum class FileProblem {
+    None,
+    Unreadable,     // could not be opened or read (detail: the system's error text)
+    TooLarge,       // larger than any configuration file
+    NotUtf16,       // no byte-order mark
+    NoEndMark,      // cut short
+    NoIdentity,     // line 7 names no sensor
+    NoLanguage,     // no line names a language this program has texts for
+    UnknownLine,    // a value line whose label names no value
+    RepeatedLine,   // a value given twice
+    UnfitValue,     // a value that does not fit its kind
 };
 
 struct ReadOutcome {
     bool ok = false;
-    bool unreadable = false;  // the file could not be opened or read at all
-    QString problem;  // why the file is not a configuration file, in plain words
+    FileProblem problem = FileProblem::None;
+    int line = -1;   // the line the problem is on, from 0
+    QString detail;  // that line's text, or the system's error text
     ConfigurationFileData data;
 };
 
-// Refuses anything that is not a whole configuration file: no byte-order mark, no identity on
-// line 7, no end mark, fewer than 32 values, a line without "=" where a value must stand, or
-// later lines that fit no sensor type.
-[[nodiscard]] ReadOutcome ReadConfigurationFile(const QByteArray& bytes);
+[[nodiscard]] ReadOutcome ReadConfigurationFile(const QByteArray& bytes, const TextsOfLanguage& textsOf);
 
-// Replaces the coded texts by their codes, with the texts of the language the file was
-// written in. Matching is exact; a text that matches nothing is kept.
-[[nodiscard]] ConvertedValues ConvertConfigurationValues(const ConfigurationFileData& data, const TextSource& fileTexts);
+// Why a file was refused, in the given texts.
+[[nodiscard]] QString ProblemText(const ReadOutcome& outcome, const TextSource& texts);
 
 }  // namespace dunmere

@@ -1,16 +1,16 @@
 #include "ConfigurationTransfer.h"
 
+#include "ConfigurationValues.h"
+#include "RestorePlan.h"
 #include "language/LanguageSectionTexts.h"
 #include "link/Link.h"
 #include "link/ValueFormat.h"
-#include "sensor/ParameterRegister.h"
 #include "sensor/SensorBus.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSaveFile>
-#include <cmath>
+#include <algorithm>
 
 namespace dunmere {
 
@@ -44,23 +44,33 @@ bool ask(const TransferEnvironment& env, const QString& text, MessageButtons but
     return env.messages->show(text, buttons);
 }
 
-QString fileError(const TransferEnvironment& env) { return tr(env, "LangFile") + QLatin1Char(' ') + tr(env, "LangError"); }
-
-// The value as the sensor takes it, or nothing when it is no value for the parameter.
-std::optional<QString> wireValue(int parameter, const QString& value)
+// "File Error: <the system's reason>".
+QString fileError(const TransferEnvironment& env, const QString& why)
 {
-    QString pointed = value.trimmed();
-    pointed.replace(u',', u'.');
-    bool ok = false;
-    const double number = QLocale::c().toDouble(pointed, &ok);
-    if (!ok || !std::isfinite(number) || number == -99.0)
-        return std::nullopt;
-    const ParameterInfo* info = FindParameter(parameter);
-    // Smoothing takes whole seconds as well as list positions.
-    const bool numeric = !info || info->kind == ParameterKind::Number || parameter == 14;
-    if (!numeric && number != std::floor(number))
-        return std::nullopt;
-    return pointed;
+    return tr(env, "LangFile") + QLatin1Char(' ') + tr(env, "LangError") + QStringLiteral(": ") + why;
+}
+
+QString notResponding(const TransferEnvironment& env, int address)
+{
+    return tr(env, "LangSensor") + QLatin1Char(' ') + QString::number(address) + QLatin1Char(' ')
+           + tr(env, "LangNotResponding");
+}
+
+QString labels(const QList<int>& ids, bool brix, const TextSource& texts)
+{
+    QStringList out;
+    for (const int id : ids)
+        out << RestoredLabel(id, brix, texts);
+    return out.join(QStringLiteral(", "));
+}
+
+// Writes bytes to path through a temporary file; the system's reason when that fails.
+std::optional<QString> writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return std::nullopt;
 }
 
 }  // namespace
@@ -68,46 +78,67 @@ std::optional<QString> wireValue(int parameter, const QString& value)
 bool WriteRestoredValue(Link& link, int address, int parameter, const QString& value)
 {
     LinkState& state = link.state();
-    const auto sent = wireValue(parameter, value);
-    if (!sent) {
-        state.WriteErrorFlag = true;
-        return false;
-    }
-    link.Net_Send(address, 1, QStringLiteral("W ") + QString::number(parameter) + QLatin1Char(' ') + *sent);
+    link.Net_Send(address, 1, QStringLiteral("W ") + QString::number(parameter) + QLatin1Char(' ') + Pointed(value));
     int replyAddress = -1, frameCode = -1;
     QString reply = FailureText;
     link.Net_Receive(RestoreReplyMs, replyAddress, frameCode, reply);
-    bool isNumber = false;
-    const double number = reply.toDouble(&isNumber);
-    const bool accepted = reply != QLatin1String("?") && !(isNumber && number == -99.0) && reply != FailureText;
+    const std::optional<double> number = NumberOf(reply);
+    const bool answered = !state.ProgramClosing && state.CommsErrorCode == 0;
+    const bool accepted = answered && reply.trimmed() != QLatin1String("?") && !(number && *number == -99.0);
     // Sent as the file holds them, but a sensor that refuses its old readings has lost no
     // setting: that alone must not report the whole restore as failed.
-    const bool refusedReading = IsMeasuredParameter(parameter) && reply == QLatin1String("?");
+    const bool refusedReading = IsMeasuredParameter(parameter) && answered && reply.trimmed() == QLatin1String("?");
     if (!accepted && !refusedReading)
         state.WriteErrorFlag = true;
     Pause(RestorePauseMs);
     return accepted;
 }
 
-bool SensorHasIdentity(Link& link, int address, const QString& identity)
+std::optional<QString> SensorIdentity(Link& link, int address)
 {
     link.Net_Send(address, 1, SensorBus::IdentificationCommand());
     int replyAddress = -1, frameCode = -1;
     QString reply = FailureText;
     link.Net_Receive(IdentityReplyMs, replyAddress, frameCode, reply);
-    return !identity.isEmpty() && reply != FailureText && reply.left(8) == identity;
+    if (link.state().ProgramClosing || link.state().CommsErrorCode != 0)
+        return std::nullopt;
+    return reply.left(8);
 }
 
-ReadOutcome LoadConfigurationFile(const QString& path)
+FileLanguages::FileLanguages(QString languageFile) : path_(std::move(languageFile)) {}
+FileLanguages::~FileLanguages() = default;
+
+TextsOfLanguage FileLanguages::textsOf() const
+{
+    return [this](int language) -> const TextSource* {
+        auto it = loaded_.find(language);
+        if (it == loaded_.end())
+            it = loaded_.insert(language, std::make_shared<LanguageSectionTexts>(language, path_));
+        return it->get();
+    };
+}
+
+ReadOutcome LoadConfigurationFile(const QString& path, const TextsOfLanguage& textsOf)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ReadOutcome out;
-        out.unreadable = true;
-        out.problem = file.errorString();
+        out.problem = FileProblem::Unreadable;
+        out.detail = file.errorString();
         return out;
     }
-    return ReadConfigurationFile(file.readAll());
+    // A file picked by mistake may be huge: it is refused by its size, not read.
+    if (file.size() > MaxConfigurationFileBytes) {
+        ReadOutcome out;
+        out.problem = FileProblem::TooLarge;
+        return out;
+    }
+    return ReadConfigurationFile(file.read(MaxConfigurationFileBytes + 1), textsOf);
+}
+
+QString IncompleteFilePath(const QString& path)
+{
+    return path + QStringLiteral(".incomplete");
 }
 
 SaveOutcome SaveSensorConfiguration(TransferEnvironment& env, const SavedSensor& sensor, const QString& path,
@@ -117,86 +148,114 @@ SaveOutcome SaveSensorConfiguration(TransferEnvironment& env, const SavedSensor&
         && !ask(env, tr(env, "LangReplace") + path + QLatin1Char('?'), MessageButtons::YesNo))
         return SaveOutcome::NotReplaced;
     progress(env, 10);
-    // The old file stays until the new one is whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        tell(env, fileError(env));
-        progress(env, 0);
-        return SaveOutcome::FileError;
+    // Nothing is read from a sensor for a file that cannot be written.
+    {
+        QSaveFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly)) {
+            tell(env, fileError(env, probe.errorString()));
+            progress(env, 0);
+            return SaveOutcome::FileError;
+        }
     }
-    LinkState& state = env.link.state();
-    state.ReadErrorFlag = false;
+    env.link.state().ReadErrorFlag = false;
     QStringList lines = ConfigurationHeader(env.texts, sensor, timestamp);
     progress(env, 20);
     const SensorLayout layout = adapt ? adapt() : SensorLayout{};
     progress(env, 30);
-    WriteConfigurationFile(env.link, env.texts, sensor, layout, env.language,
-                           [&](const QString& line) { lines << line; }, [&](int p) { progress(env, p); });
+    const SensorValues values = ReadSensorValues(env.link, sensor, layout, env.language, [&](int p) { progress(env, p); });
+    if (values.cutShort || env.link.state().ProgramClosing) {
+        progress(env, 0);
+        return SaveOutcome::CutShort;
+    }
+    lines << ConfigurationBody(values, env.texts, sensor.firmwareText);
     const QByteArray bytes = EncodeConfigurationFile(lines);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        tell(env, fileError(env));
+    const bool complete = values.complete();
+    const QString target = complete ? path : IncompleteFilePath(path);
+    if (const auto why = writeWhole(target, bytes)) {
+        tell(env, fileError(env, *why));
         progress(env, 0);
         return SaveOutcome::FileError;
     }
     progress(env, 100);
     progress(env, 0);
-    if (state.ReadErrorFlag) {
-        tell(env, DownloadIncomplete);
+    if (!complete) {
+        tell(env, DownloadIncomplete + QLatin1Char('\n')
+                      + env.texts.text(QStringLiteral("ConfigFileNotRead")).arg(labels(values.failed(), layout.brixRow, env.texts))
+                      + QLatin1Char('\n') + env.texts.text(QStringLiteral("ConfigFileWrittenAside")).arg(path, target));
         return SaveOutcome::Incomplete;
     }
+    tell(env, env.texts.text(QStringLiteral("ConfigFileSaved")).arg(sensor.identity, QString::number(sensor.address), path));
     return SaveOutcome::Saved;
 }
 
 RestoreOutcome RestoreSensorConfiguration(TransferEnvironment& env, int address, const QString& path,
-                                          const std::optional<RestoreCheck>& check)
+                                          const std::optional<RestoreCheck>& check, bool locked)
 {
-    const ReadOutcome read = LoadConfigurationFile(path);
-    if (read.unreadable) {
-        tell(env, fileError(env));
-        return RestoreOutcome::FileError;
-    }
+    const FileLanguages languages(env.languageFile);
+    const ReadOutcome read = LoadConfigurationFile(path, languages.textsOf());
     if (!read.ok) {
-        tell(env, tr(env, "LangFile") + QLatin1Char(' ') + tr(env, "LangInvalid") + QStringLiteral(": ") + read.problem);
-        return RestoreOutcome::Refused;
+        const bool unreadable = read.problem == FileProblem::Unreadable;
+        tell(env, (unreadable ? tr(env, "LangFile") + QLatin1Char(' ') + tr(env, "LangError")
+                              : tr(env, "LangFile") + QLatin1Char(' ') + tr(env, "LangInvalid"))
+                      + QStringLiteral(": ") + ProblemText(read, env.texts));
+        return unreadable ? RestoreOutcome::FileError : RestoreOutcome::Refused;
     }
-    const ConfigurationFileData& data = read.data;
-    const LanguageSectionTexts fileTexts(data.language, env.languageFile);
-    const ConvertedValues converted = ConvertConfigurationValues(data, fileTexts);
+    const ConfigurationFileData& file = read.data;
 
-    std::optional<bool> sameSensor;
+    // Nothing is written to an address where no sensor answers.
+    const std::optional<QString> identity = SensorIdentity(env.link, address);
+    if (!identity) {
+        if (env.link.state().ProgramClosing)
+            return RestoreOutcome::CutShort;
+        tell(env, notResponding(env, address));
+        return RestoreOutcome::NoSensor;
+    }
+    const bool sameSensor = *identity == file.identity;
+    // Fixed here: what the user confirms below is what the sensor gets.
+    const RestorePlan plan = PlanRestore(file, sameSensor, locked);
+
     if (check) {
-        sameSensor = SensorHasIdentity(env.link, address, data.identity);
         SavedSensor target = check->sensor;
         target.address = address;
-        const SensorLayout layout{data.brixCoefficients, check->anySmoothing};
-        const ReadOutcome present = ReadSensorConfiguration(env.link, env.texts, target, layout, env.language,
-                                                            [&](int p) { progress(env, p * 30 / 100); });
-        if (present.ok) {
-            const auto differences = CompareConfigurations(data, converted, present.data,
-                                                           ConvertConfigurationValues(present.data, env.texts), *sameSensor,
-                                                           env.texts);
-            if (!differences.isEmpty() && !ask(env, DifferenceSummary(differences), MessageButtons::OkCancel)) {
-                progress(env, 0);
-                return RestoreOutcome::Cancelled;
-            }
+        const SensorLayout layout{file.brixCoefficients, check->anySmoothing};
+        const SensorValues present = ReadSensorValues(env.link, target, layout, env.language,
+                                                      [&](int p) { progress(env, p * 30 / 100); });
+        if (present.cutShort) {
+            progress(env, 0);
+            return RestoreOutcome::CutShort;
+        }
+        // A sensor that falls silent while it is compared gets no writes.
+        const bool silent = std::any_of(present.values.cbegin(), present.values.cend(),
+                                        [](const TypedValue& v) { return v.absence == Absence::NoReply; });
+        if (silent) {
+            tell(env, notResponding(env, address));
+            progress(env, 0);
+            return RestoreOutcome::NoSensor;
+        }
+        const auto differences =
+            CompareConfigurations(file, AsFileData(present, *identity, env.language), sameSensor, env.texts);
+        if (!differences.isEmpty() && !ask(env, DifferenceSummary(differences, env.texts), MessageButtons::OkCancel)) {
+            progress(env, 0);
+            return RestoreOutcome::Cancelled;
         }
     }
 
     LinkState& state = env.link.state();
     state.WriteErrorFlag = false;
-    QList<PlannedWrite> plan = RestorePlan(data, converted, false);
-    for (const PlannedWrite& w : plan) {
-        if (w.id < 4)
-            WriteRestoredValue(env.link, address, w.parameter, w.value);
-    }
-    progress(env, 40);
-    if (!sameSensor)
-        sameSensor = SensorHasIdentity(env.link, address, data.identity);
-    for (const PlannedWrite& w : RestorePlan(data, converted, *sameSensor)) {
-        if (w.id < 4)
-            continue;
-        WriteRestoredValue(env.link, address, w.parameter, w.value);
-        if (w.id == 8)
+    QList<int> refused;
+    int written = 0;
+    for (const PlannedWrite& w : plan.writes) {
+        if (state.ProgramClosing) {
+            progress(env, 0);
+            return RestoreOutcome::CutShort;
+        }
+        if (WriteRestoredValue(env.link, address, w.parameter, w.value))
+            ++written;
+        else if (!IsMeasuredParameter(w.parameter))
+            refused << w.id;
+        if (w.id == MaxCoefficientId)
+            progress(env, 40);
+        else if (w.id == 8)
             progress(env, 60);
         else if (w.id == 10)
             progress(env, 70);
@@ -205,10 +264,29 @@ RestoreOutcome RestoreSensorConfiguration(TransferEnvironment& env, int address,
     }
     progress(env, 100);
     progress(env, 0);
+    if (state.ProgramClosing)
+        return RestoreOutcome::CutShort;
+
+    QStringList summary;
+    summary << env.texts.text(QStringLiteral("ConfigFileRestored"))
+                   .arg(QString::number(written), path, *identity, QString::number(address));
+    if (!refused.isEmpty())
+        summary << env.texts.text(QStringLiteral("ConfigFileWritesRefused")).arg(labels(refused, file.brixCoefficients, env.texts));
+    QStringList leftOut;
+    for (const OmittedWrite& o : plan.leftOut) {
+        // Lines of other sensor types are no news; a value the file holds empty or a lock is.
+        if (o.why == LeftOut::NotInFile && o.id > LanguageValue)
+            continue;
+        leftOut << RestoredLabel(o.id, file.brixCoefficients, env.texts) + QStringLiteral(" (") + LeftOutText(o.why, env.texts)
+                       + QLatin1Char(')');
+    }
+    if (!leftOut.isEmpty())
+        summary << env.texts.text(QStringLiteral("ConfigFileLeftOut")).arg(leftOut.join(QStringLiteral(", ")));
     if (state.WriteErrorFlag) {
-        tell(env, UploadFailed);
+        tell(env, UploadFailed + QLatin1Char('\n') + summary.join(QLatin1Char('\n')));
         return RestoreOutcome::WriteFailed;
     }
+    tell(env, summary.join(QLatin1Char('\n')));
     return RestoreOutcome::Restored;
 }
 

@@ -5,10 +5,12 @@
 // window for messages and questions.
 
 #include "ConfigurationCompare.h"
-#include "ConfigurationWriter.h"
+#include "ConfigurationLines.h"
 
 #include <QString>
+#include <QMap>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace dunmere {
@@ -35,24 +37,31 @@ struct TransferEnvironment {
 
 enum class SaveOutcome {
     Saved,
-    Incomplete,   // written, but some read failed: "Download incomplete Please Retry"
+    Incomplete,   // some value could not be read: the file at the path is as it was, what was
+                  // read is beside it (IncompleteFilePath): "Download incomplete Please Retry"
     NotReplaced,  // the file exists and the user kept it
     FileError,    // nothing written; the old file, if any, is whole
+    CutShort,     // the program closed while reading: nothing written
 };
 
-// Asks before replacing an existing file; writes through a temporary file in the same folder
-// that replaces the old one only when the whole file is written. adapt() brings the
-// type-dependent choices up to date after the header (the pages' type adaptation) and says
-// which they are. timestamp: line 4 (ConfigurationTimestamp()).
+// Where a save that could not read everything puts what it read.
+[[nodiscard]] QString IncompleteFilePath(const QString& path);
+
+// Asks before replacing an existing file, then reads the sensor whole before writing anything;
+// the file is replaced (through a temporary file in the same folder) only by a complete one.
+// adapt() brings the type-dependent choices up to date after the header (the pages' type
+// adaptation) and says which they are. timestamp: line 4 (ConfigurationTimestamp()).
 SaveOutcome SaveSensorConfiguration(TransferEnvironment& env, const SavedSensor& sensor, const QString& path,
                                     const std::function<SensorLayout()>& adapt, const QString& timestamp);
 
 enum class RestoreOutcome {
     Restored,
-    WriteFailed,  // every write was tried; some were refused or not sent: "Upload Failed Please Retry"
+    WriteFailed,  // every write was tried; some were refused or unanswered: "Upload Failed Please Retry"
     Refused,      // not a configuration file; nothing sent
     Cancelled,    // the user declined after the comparison; nothing written
     FileError,    // the file could not be read; nothing sent
+    NoSensor,     // no sensor answers at the address; nothing written
+    CutShort,     // the program closed during the writes; the rest were not sent
 };
 
 // The comparison before a restore writes anything: the target sensor as its record knows it,
@@ -62,21 +71,35 @@ struct RestoreCheck {
     bool anySmoothing = false;
 };
 
-// Reads and checks the file, then writes its values into the sensor at address. With a
-// check, the values that would change are summed up first and the user may cancel.
+// Reads and checks the file, checks that a sensor answers at address, then writes the file's
+// values into it. With a check, the values that would change are summed up first and the user
+// may cancel. locked: the Configuration page's lock holds, and its values are left out.
 RestoreOutcome RestoreSensorConfiguration(TransferEnvironment& env, int address, const QString& path,
-                                          const std::optional<RestoreCheck>& check = std::nullopt);
+                                          const std::optional<RestoreCheck>& check = std::nullopt, bool locked = false);
 
 // One restore write: "W " + parameter + " " + value, the reply awaited 1000 ms, then 200 ms of
-// pause. A refused ("?") or missing reply sets the link's WriteErrorFlag, and so does a value
-// that is no value for the parameter (empty, "---", -99, a text no code matched): that one is
-// not sent. Numbers go out with "." whatever separator the file used. True when accepted.
+// pause. A refused ("?") or missing reply sets the link's WriteErrorFlag, except a refused
+// measured temperature. True when accepted.
 bool WriteRestoredValue(Link& link, int address, int parameter, const QString& value);
 
-// Whether the sensor at address reports the identity (the "P" + 1 reply's first 8 characters).
-[[nodiscard]] bool SensorHasIdentity(Link& link, int address, const QString& identity);
+// The sensor's identity (the "P" + 1 reply's first 8 characters); nothing when none answers.
+[[nodiscard]] std::optional<QString> SensorIdentity(Link& link, int address);
 
-// Reads a configuration file from disk: the contents, or why not.
-[[nodiscard]] ReadOutcome LoadConfigurationFile(const QString& path);
+// The texts of config.ini's languages, by number, for the files written in them.
+class FileLanguages {
+public:
+    explicit FileLanguages(QString languageFile);
+    ~FileLanguages();
+    FileLanguages(const FileLanguages&) = delete;
+    FileLanguages& operator=(const FileLanguages&) = delete;
+    [[nodiscard]] TextsOfLanguage textsOf() const;
+
+private:
+    QString path_;
+    mutable QMap<int, std::shared_ptr<TextSource>> loaded_;
+};
+
+// Reads a configuration file from disk: refused unread when it is larger than any can be.
+[[nodiscard]] ReadOutcome LoadConfigurationFile(const QString& path, const TextsOfLanguage& textsOf);
 
 }  // namespace dunmere

@@ -163,6 +163,18 @@ QList<CodedText> CodedTexts(ValueCoding coding, const TextSource& x)
     }
 }
 
+QList<int> Codes(ValueCoding coding)
+{
+    class NoTexts final : public TextSource {
+    public:
+        QString text(const QString&) const override { return {}; }
+    };
+    QList<int> out;
+    for (const CodedText& c : CodedTexts(coding, NoTexts()))
+        out << c.code;
+    return out;
+}
+
 bool IsMeasuredParameter(int parameter)
 {
     return parameter == 66 || parameter == 67 || parameter == 75;

@@ -63,9 +63,9 @@ enum ExtraValue {
     ArmValue,
 };
 
-inline constexpr int FixedValueCount = 32;  // values 0-31
-inline constexpr int MaxValueCount = 43;    // numbers 0-42
 inline constexpr int LanguageValue = 31;
+
+inline constexpr int MaxCoefficientId = 3;  // values 0-3: A, B, C, D
 
 // Every value in file order.
 [[nodiscard]] std::span<const FileValue> FileValues();
@@ -87,12 +87,7 @@ struct CodedText {
 // Empty for the codings that are not coded.
 [[nodiscard]] QList<CodedText> CodedTexts(ValueCoding coding, const TextSource& texts);
 [[nodiscard]] bool IsCoded(ValueCoding coding);
-
-// ConvertConfigurationValues's result: codes in decimal digits where a text matched, the
-// text itself where nothing did.
-struct ConvertedValues {
-    QStringList values;   // indexed like the file's values (after the coefficient section is in place)
-    bool brixVariable = false;  // an output variable reads "Brix"
-};
+// The codes of a coded value, whatever the language.
+[[nodiscard]] QList<int> Codes(ValueCoding coding);
 
 }  // namespace dunmere

@@ -1,7 +1,7 @@
 // The value helpers every reply and typed value passes through: the number rules, the number
 // formatter, the list-index parser and the fixed-point decoder, with either decimal separator.
 // Beyond not crashing: an index stays within its list, the formatter's output reads back as
-// the same number and formats to itself, decoding gives a finite number, and every value shown
+// the same number and formats to itself as a value, decoding gives a finite number, and every value shown
 // with its decimals reads back as a number.
 // Links: dunmere_link dunmere_sensor
 //
@@ -36,11 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (index < 0 || index >= limit)
         std::abort();
 
+    // A reading formats to a text that reads back as the same value. Only FormatNumber's text
+    // rule makes a reading that rounds to -99.00 look like the failure value: the typed values
+    // keep a failed read apart by how its exchange ended, never by this text.
     const QString formatted = FormatNumber(text);
     if (!formatted.isEmpty()) {
         bool again = false;
-        (void)ToNumber(formatted, &again);
-        if (!again || FormatNumber(formatted) != formatted)
+        const double back = ToNumber(formatted, &again);
+        if (!again || FormatNumberValue(back) != formatted)
+            std::abort();
+        if (back != -99 && FormatNumber(formatted) != formatted)
             std::abort();
     }
 

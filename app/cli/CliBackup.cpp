@@ -95,17 +95,18 @@ QJsonObject sensorJson(Session& s, int address, const QString& identity, const Q
 
 // The saved files of dir by the identity they hold; files that are no configuration file
 // are reported once, by ReportSavedButNotFound.
-QMap<QString, QString> savedFiles(const QString& dir, QStringList* unreadable = nullptr)
+QMap<QString, QString> savedFiles(const QString& dir, const IniTexts& texts, QStringList* unreadable = nullptr)
 {
     QMap<QString, QString> files;
     const QDir folder(dir);
+    const FileLanguages languages(texts.path());
     for (const QString& name : folder.entryList({QStringLiteral("*") + FileSuffix}, QDir::Files, QDir::Name)) {
         const QString path = folder.filePath(name);
-        const ReadOutcome read = LoadConfigurationFile(path);
+        const ReadOutcome read = LoadConfigurationFile(path, languages.textsOf());
         if (read.ok)
             files.insert(read.data.identity, path);
         else if (unreadable)
-            unreadable->append(path + QStringLiteral(": ") + read.problem);
+            unreadable->append(path + QStringLiteral(": ") + ProblemText(read, texts));
     }
     return files;
 }
@@ -161,7 +162,9 @@ int Backup(Session& s, const QStringList& args)
                                              : SaveOutcome::FileError;
             const QString why = captured.complaint();
             outcome = saved == SaveOutcome::Saved ? QStringLiteral("saved")
-                : saved == SaveOutcome::Incomplete ? QStringLiteral("incomplete: some values could not be read")
+                : saved == SaveOutcome::Incomplete
+                    ? QStringLiteral("incomplete: some values could not be read; the earlier file was kept, what was read is in ")
+                          + IncompleteFilePath(file)
                                                    : QStringLiteral("not saved") + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
         }
         failure = failure || outcome != QLatin1String("saved");
@@ -180,7 +183,7 @@ int Check(Session& s, const QStringList& args)
     int status = ExitOk;
     if (!s.open(status))
         return status;
-    const QMap<QString, QString> saved = savedFiles(dir);
+    const QMap<QString, QString> saved = savedFiles(dir, s.texts);
     bool failure = false;
     const QList<SensorOnBus> sensors = searchSensors(s, failure);
     if (!s.output.has(QStringLiteral("sensors")))
@@ -197,26 +200,25 @@ int Check(Session& s, const QStringList& args)
         // The comparison diff-config makes, kept as values for one line.
         Captured captured;
         ConfigFileEnvironment env = environment(s, captured);
-        const ReadOutcome fromFile = LoadConfigurationFile(file);
+        const FileLanguages languages(s.texts.path());
+        const ReadOutcome fromFile = LoadConfigurationFile(file, languages.textsOf());
         std::optional<PreparedSensor> prepared = PrepareSensor(env, address);
-        std::optional<ReadOutcome> present;
+        std::optional<ConfigurationFileData> present;
+        QString problem;
         if (prepared) {
-            prepared->layout.brixRow = fromFile.data.brixCoefficients;
             PercentProgress progress(s.output, QStringLiteral("check: address %1").arg(address));
-            present = ReadSensorConfiguration(s.link, s.texts, prepared->sensor, prepared->layout, s.texts.language(),
-                                              [&](int p) { progress.progress(p); });
+            present = ReadPresentConfiguration(env, *prepared, fromFile.data.brixCoefficients, progress, problem);
+        } else {
+            problem = captured.complaint();
         }
-        if (!present || !present->ok) {
+        if (!present) {
             failure = true;
-            const QString why = QStringLiteral("not read: ") + (present ? present->problem : captured.complaint());
+            const QString why = QStringLiteral("not read: ") + problem;
             sensorLine(s, {QString::number(address), identity, why});
             s.output.append(QStringLiteral("sensors"), sensorJson(s, address, identity, file, why));
             continue;
         }
-        const LanguageSectionTexts fileTexts(fromFile.data.language, s.texts.path());
-        const QList<ValueDifference> differences =
-            CompareConfigurations(fromFile.data, ConvertConfigurationValues(fromFile.data, fileTexts), present->data,
-                                  ConvertConfigurationValues(present->data, s.texts), true, s.texts);
+        const QList<ValueDifference> differences = CompareConfigurations(fromFile.data, *present, true, s.texts);
         QJsonObject json = sensorJson(s, address, identity, file,
                                       differences.isEmpty() ? QStringLiteral("equal") : QStringLiteral("differs"));
         QStringList described;
@@ -239,10 +241,11 @@ int Check(Session& s, const QStringList& args)
     return failure ? ExitFailure : ExitOk;
 }
 
-int ReportSavedButNotFound(const QString& dir, const AcrossBuses& across, CliOutput& output, bool severalBuses)
+int ReportSavedButNotFound(const QString& dir, const AcrossBuses& across, CliOutput& output, bool severalBuses,
+                           const IniTexts& texts)
 {
     QStringList unreadable;
-    const QMap<QString, QString> saved = savedFiles(dir, &unreadable);
+    const QMap<QString, QString> saved = savedFiles(dir, texts, &unreadable);
     bool failure = false;
     for (auto it = saved.constBegin(); it != saved.constEnd(); ++it) {
         if (across.identitiesFound.contains(it.key()))

@@ -8,6 +8,7 @@
 //
 // Several --tcp and --serial buses are taken in turn, each line starting with its bus.
 
+#include "CliTexts.h"
 #include <QStringList>
 
 namespace dunmere::cli {
@@ -21,6 +22,6 @@ struct Session;
 // After check has run on every bus: a line for each file in dir whose sensor was not found
 // ("-" where the address, and with several buses the bus, would stand).
 [[nodiscard]] int ReportSavedButNotFound(const QString& dir, const AcrossBuses& across, CliOutput& output,
-                                         bool severalBuses);
+                                         bool severalBuses, const IniTexts& texts);
 
 }  // namespace dunmere::cli

@@ -530,7 +530,8 @@ int runCommand(const Options& options)
             break;
     }
     if (status != ExitUsage && options.command == QLatin1String("check"))
-        status = qMax(status, ReportSavedButNotFound(options.arguments.value(0), across, output, options.buses.size() > 1));
+        status = qMax(status, ReportSavedButNotFound(options.arguments.value(0), across, output, options.buses.size() > 1,
+                                                             IniTexts(options.language)));
     output.finish(streams(options.command));
     return status;
 }

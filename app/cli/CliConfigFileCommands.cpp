@@ -1,7 +1,7 @@
 #include "CliConfigFileCommands.h"
 
 #include "configfile/ConfigurationCompare.h"
-#include "language/LanguageSectionTexts.h"
+#include "configfile/RestorePlan.h"
 #include "link/Link.h"
 #include "link/ValueFormat.h"
 #include "sensor/SensorBus.h"
@@ -95,10 +95,12 @@ private:
 
 std::optional<ReadOutcome> loadFile(ConfigFileEnvironment& env, const QString& path)
 {
-    ReadOutcome read = LoadConfigurationFile(path);
+    const FileLanguages languages(env.languageFile);
+    ReadOutcome read = LoadConfigurationFile(path, languages.textsOf());
     if (!read.ok) {
-        env.err << path << ": " << (read.unreadable ? QString() : QStringLiteral("not a configuration file: "))
-                << read.problem << Qt::endl;
+        env.err << path << ": "
+                << (read.problem == FileProblem::Unreadable ? QString() : QStringLiteral("not a configuration file: "))
+                << ProblemText(read, env.texts) << Qt::endl;
         return std::nullopt;
     }
     return read;
@@ -110,7 +112,7 @@ int printDifferences(ConfigFileEnvironment& env, const QList<ValueDifference>& d
         env.out << "no values differ" << Qt::endl;
         return Done;
     }
-    env.out << DifferenceSummary(differences) << Qt::endl;
+    env.out << DifferenceSummary(differences, env.texts) << Qt::endl;
     for (const ValueDifference& d : differences)
         env.out << d.parameter << '\t' << d.label << '\t' << d.restored << '\t' << d.present << Qt::endl;
     return Failed;
@@ -164,9 +166,28 @@ int RestoreConfigFile(ConfigFileEnvironment& env, int address, const QString& pa
     TransferEnvironment t = transfer(env, &bar);
     switch (RestoreSensorConfiguration(t, address, path)) {
     case RestoreOutcome::Restored: return Done;
+    case RestoreOutcome::NoSensor: return Failed;
     case RestoreOutcome::Refused: return NotComparable;
     default: return Failed;
     }
+}
+
+std::optional<ConfigurationFileData> ReadPresentConfiguration(ConfigFileEnvironment& env, const PreparedSensor& prepared,
+                                                              bool brixRow, TransferReport& report, QString& problem)
+{
+    SensorLayout layout = prepared.layout;
+    // The sensor's coefficients are read from the row the file's would be written to.
+    layout.brixRow = brixRow;
+    const SensorValues present =
+        ReadSensorValues(env.link, prepared.sensor, layout, env.language, [&](int p) { report.progress(p); });
+    if (!present.complete()) {
+        QStringList labels;
+        for (const int id : present.failed())
+            labels << RestoredLabel(id, brixRow, env.texts);
+        problem = env.texts.text(QStringLiteral("ConfigFileNotRead")).arg(labels.join(QStringLiteral(", ")));
+        return std::nullopt;
+    }
+    return AsFileData(present, prepared.sensor.identity, env.language);
 }
 
 int DiffConfigWithSensor(ConfigFileEnvironment& env, const QString& path, int address)
@@ -174,23 +195,18 @@ int DiffConfigWithSensor(ConfigFileEnvironment& env, const QString& path, int ad
     const auto file = loadFile(env, path);
     if (!file)
         return NotComparable;
-    auto prepared = PrepareSensor(env, address);
+    const auto prepared = PrepareSensor(env, address);
     if (!prepared)
         return NotComparable;
-    // The sensor's coefficients are read from the row the file's would be written to.
-    prepared->layout.brixRow = file->data.brixCoefficients;
     TerminalProgress bar;
-    const ReadOutcome present = ReadSensorConfiguration(env.link, env.texts, prepared->sensor, prepared->layout, env.language,
-                                                        [&](int p) { bar.progress(p); });
-    if (!present.ok) {
-        env.err << "the sensor's configuration could not be read: " << present.problem << Qt::endl;
+    QString problem;
+    const auto present = ReadPresentConfiguration(env, *prepared, file->data.brixCoefficients, bar, problem);
+    if (!present) {
+        env.err << "the sensor's configuration could not be read: " << problem << Qt::endl;
         return NotComparable;
     }
-    const LanguageSectionTexts fileTexts(file->data.language, env.languageFile);
     const bool sameSensor = prepared->sensor.identity == file->data.identity;
-    return printDifferences(env, CompareConfigurations(file->data, ConvertConfigurationValues(file->data, fileTexts),
-                                                       present.data, ConvertConfigurationValues(present.data, env.texts),
-                                                       sameSensor, env.texts));
+    return printDifferences(env, CompareConfigurations(file->data, *present, sameSensor, env.texts));
 }
 
 int DiffConfigFiles(ConfigFileEnvironment& env, const QString& path1, const QString& path2)
@@ -199,12 +215,8 @@ int DiffConfigFiles(ConfigFileEnvironment& env, const QString& path1, const QStr
     const auto second = loadFile(env, path2);
     if (!first || !second)
         return NotComparable;
-    const LanguageSectionTexts texts1(first->data.language, env.languageFile);
-    const LanguageSectionTexts texts2(second->data.language, env.languageFile);
     const bool sameSensor = first->data.identity == second->data.identity;
-    return printDifferences(env, CompareConfigurations(first->data, ConvertConfigurationValues(first->data, texts1),
-                                                       second->data, ConvertConfigurationValues(second->data, texts2),
-                                                       sameSensor, env.texts));
+    return printDifferences(env, CompareConfigurations(first->data, second->data, sameSensor, env.texts));
 }
 
 }  // namespace dunmere::cli

@@ -48,6 +48,12 @@ struct PreparedSensor {
 };
 [[nodiscard]] std::optional<PreparedSensor> PrepareSensor(ConfigFileEnvironment& env, int address);
 
+// The sensor's configuration as a file would hold it, read with the coefficient row brixRow;
+// nothing (and why in problem) when a value could not be read.
+[[nodiscard]] std::optional<ConfigurationFileData> ReadPresentConfiguration(ConfigFileEnvironment& env,
+                                                                            const PreparedSensor& prepared, bool brixRow,
+                                                                            TransferReport& report, QString& problem);
+
 // Exit statuses: 0 done, 1 the sensor did not answer, refused a value or the file could not
 // be written or read back, 2 a file that is no configuration file.
 [[nodiscard]] int SaveConfigFile(ConfigFileEnvironment& env, int address, const QString& path);

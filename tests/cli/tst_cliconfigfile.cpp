@@ -71,7 +71,33 @@ private slots:
         QCOMPARE(differ.status, 1);
         QCOMPARE(differ.out, QStringLiteral("2 values differ: High %, Slew Rate +\n"
                                             "8\tHigh %\t30.00\t20.00\n"
-                                            "16\tSlew Rate +\t3\t0\n"));
+                                            "16\tSlew Rate +\tHeavy\tNone\n"));
+
+        // One value, and one the file cannot give.
+        text = fileText(path);
+        text.replace(QStringLiteral("High % = 20.00"), QStringLiteral("High % = 30.00"));
+        text.replace(QStringLiteral("Slew Rate + = None"), QStringLiteral("Slew Rate + = "));
+        writeText(edited, text);
+        const CliRun one = run({QStringLiteral("diff-config"), edited, path});
+        QCOMPARE(one.status, 1);
+        QCOMPARE(one.out, QStringLiteral("2 values differ: High %, Slew Rate +\n"
+                                         "8\tHigh %\t30.00\t20.00\n"
+                                         "16\tSlew Rate +\tempty in the file\tNone\n"));
+        text.replace(QStringLiteral("Slew Rate + = "), QStringLiteral("Slew Rate + = None"));
+        writeText(edited, text);
+        QCOMPARE(run({QStringLiteral("diff-config"), edited, path}).out,
+                 QStringLiteral("1 value differs: High %\n8\tHigh %\t30.00\t20.00\n"));
+    }
+
+    void restoreToAnAddressWithoutSensorWritesNothing()
+    {
+        const QString path = files_.filePath(QStringLiteral("mixer.txt"));
+        QCOMPARE(run({QStringLiteral("--simulate"), Bus, QStringLiteral("save-config"), QStringLiteral("1"), path}).status, 0);
+        const CliRun r = run({QStringLiteral("--simulate"), Bus, QStringLiteral("--trace"), QStringLiteral("restore-config"),
+                              QStringLiteral("7"), path});
+        QCOMPARE(r.status, 1);
+        QVERIFY(!r.err.contains(QLatin1String("W ")));
+        QVERIFY2(r.err.contains(QLatin1String("Sensor 7 is not responding")), qPrintable(r.err));
     }
 
     void foreignFileIsRefusedBeforeAnythingIsSent()
@@ -84,6 +110,16 @@ private slots:
         QVERIFY(!r.err.contains(QLatin1String(" > ")));  // no frame went out
         QVERIFY(r.err.contains(QLatin1String("no end mark")));
         QCOMPARE(run({QStringLiteral("diff-config"), path, path}).status, 2);
+
+        // A file picked by mistake is refused by its size, unread.
+        const QString huge = files_.filePath(QStringLiteral("huge.txt"));
+        QFile f(huge);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(200LL * 1024 * 1024));
+        f.close();
+        const CliRun big = run({QStringLiteral("diff-config"), huge, path});
+        QCOMPARE(big.status, 2);
+        QVERIFY2(big.err.contains(QLatin1String("larger than any configuration file")), qPrintable(big.err));
+        QFile::remove(huge);
     }
 
 private:

@@ -1,9 +1,12 @@
 #pragma once
 // Configuration files written out by hand, line by line, as the program writes them with
-// texts that read back as their key names, and a config.ini whose language 0 holds those
-// same texts (language 1 is German).
+// texts that read back as their key names, and a config.ini whose languages 0 and 2 hold
+// those same texts.
+
+#include "configfile/SensorValues.h"
 
 #include <QFile>
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -18,7 +21,7 @@ inline QStringList HeaderLines(const QString& identity, const QString& name, int
             QStringLiteral("LangAddress: %1").arg(address), QStringLiteral("LangSensor LangConfiguration"), QString()};
 }
 
-// A type-45 sensor's file (no second channel, no arm type).
+// A type-45 sensor's file (no second channel, no arm type; "?" to 24, 29 and 47, which it lacks).
 inline QStringList Type45File()
 {
     return HeaderLines(QStringLiteral("AB12CD34"), QStringLiteral("Kiln dryer 3"), 1)
@@ -31,12 +34,12 @@ inline QStringList Type45File()
                QStringLiteral("LangAnalogue LangOutput"),
                QStringLiteral("LangOPType = 0-20mA (0-10V)"),
                QStringLiteral("LangOPVar 1 = LangAvg %"),
-               QStringLiteral("LangOPVar 2 = LangRaw %"),
+               QStringLiteral("LangOPVar 2 = "),
                QStringLiteral("LangHigh % = 20.00"),
                QStringLiteral("LangLow % = 0.00"),
                QStringLiteral("LangDigital LangInput/LangOutput"),
                QStringLiteral("LangIP1 = LangAvgHold"),
-               QStringLiteral("LangIP2 = LangUnused"),
+               QStringLiteral("LangIP2 = "),
                QStringLiteral("LangAveraging"),
                QStringLiteral("LangMoisture LangLow  = 0.00"),
                QStringLiteral("LangMoisture LangHigh  = 25.00"),
@@ -64,7 +67,7 @@ inline QStringList Type45File()
                QStringLiteral("LangFirmware"),
                QStringLiteral("LangVersion QX0045 v1.50"),
                QStringLiteral("LangMeasurementMode = LangStandardMode"),
-               QStringLiteral("LangMeasurementMode 2 = LangStandardMode"),
+               QStringLiteral("LangMeasurementMode 2 = "),
            };
 }
 
@@ -126,8 +129,48 @@ inline QStringList Type89BrixFile()
            };
 }
 
-// The keys whose texts the values are converted with.
-inline const QStringList ConversionKeys = {
+// The sensors those files were saved from, as their replies.
+struct SensorCase {
+    SavedSensor sensor;
+    SensorLayout layout;
+    int language = 0;
+    QMap<int, QString> parameters;
+    QMap<QString, QString> blocks;
+};
+
+inline SensorCase type45()
+{
+    SensorCase c;
+    c.sensor = {1, QStringLiteral("AB12CD34"), QStringLiteral("Kiln dryer 3"), QStringLiteral("QX0045 v1.50"), 45};
+    c.parameters = {{1, "1.5"},  {2, "0.2857"}, {3, "-4"},   {4, "0"},    {5, "1"},    {6, "2"},   {8, "20"},
+                    {7, "0"},    {9, "1"},      {20, "0"},   {21, "25"},  {22, "0"},   {23, "100"}, {13, "2"},
+                    {14, "3"},   {16, "1"},     {17, "0"},   {66, "21.5"}, {67, "22.4"}, {12, "0.015"}, {10, "720"},
+                    {11, "880"}, {38, "0"}};
+    c.blocks = {{QStringLiteral("\x0B"), QStringLiteral("123.45    0.5       1234      ")},
+                {QStringLiteral("\x0E"), QStringLiteral("8.4       47.9     ")}};
+    return c;
+}
+
+inline SensorCase type89Brix()
+{
+    SensorCase c;
+    c.sensor = {3, QStringLiteral("EF56GH78"), QStringLiteral("Press line"), QStringLiteral("QX0089 v1.12"), 89};
+    c.layout = {true, true};
+    c.language = 2;
+    c.parameters = {{25, "101"},  {26, "0.15"}, {27, "0.17"},  {28, "-2.5"},  {5, "0"},     {6, "1"},    {29, "7"},
+                    {8, "20"},    {7, "0"},     {9, "0"},      {24, "3"},     {20, "1"},    {21, "30"},  {22, "5"},
+                    {23, "95"},   {13, "5"},    {14, "12"},    {16, "3"},     {17, "2"},    {66, "30.1"}, {67, "29.9"},
+                    {75, "55.5"}, {12, "0.015"}, {55, "0.012"}, {56, "0.008"}, {10, "720"},  {11, "880"}, {77, "2"},
+                    {38, "2"},    {57, "0.5"},  {58, "0.4"},   {59, "0.3"},   {39, "1200"}, {40, "3200"}, {47, "3"},
+                    {79, "16"}};
+    c.blocks = {{QStringLiteral("\x0B"), QStringLiteral("456.78    0.5       2345      ")},
+                {QStringLiteral("\x0E"), QStringLiteral("10.2      51.0     ")}};
+    return c;
+}
+
+
+// The keys whose texts make the file's labels and value texts.
+inline const QStringList FileKeys = {
     QStringLiteral("LangCompat"),       QStringLiteral("LangRaw"),          QStringLiteral("LangFiltered"),
     QStringLiteral("LangAvg"),          QStringLiteral("LangRemoteValue"),  QStringLiteral("LangStrain"),
     QStringLiteral("LangMaterial"),     QStringLiteral("LangTemperature"),  QStringLiteral("LangUnused"),
@@ -138,22 +181,26 @@ inline const QStringList ConversionKeys = {
     QStringLiteral("LangDSPUnused"),    QStringLiteral("LangDSPVeryLight"), QStringLiteral("LangDSPLight"),
     QStringLiteral("LangDSPMedium"),    QStringLiteral("LangDSPHeavy"),     QStringLiteral("LangDSPVeryHeavy"),
     QStringLiteral("LangStandardMode"), QStringLiteral("LangModeA"),        QStringLiteral("LangModeV"),
-    QStringLiteral("LangModeE"),        QStringLiteral("LangModeI")};
+    QStringLiteral("LangModeE"),        QStringLiteral("LangModeI"),        QStringLiteral("LangOPType"),
+    QStringLiteral("LangOPVar"),        QStringLiteral("LangHigh"),         QStringLiteral("LangLow"),
+    QStringLiteral("LangIP1"),          QStringLiteral("LangIP2"),          QStringLiteral("LangMoisture"),
+    QStringLiteral("LangUnscaled"),     QStringLiteral("LangDelay"),        QStringLiteral("LangSmoothTime"),
+    QStringLiteral("LangSlew"),         QStringLiteral("LangElectronic"),   QStringLiteral("LangResonator"),
+    QStringLiteral("LangUncompFreq"),   QStringLiteral("LangAmp"),          QStringLiteral("LangCoeff"),
+    QStringLiteral("LangMin"),          QStringLiteral("LangMax"),          QStringLiteral("LangWater"),
+    QStringLiteral("LangAir"),          QStringLiteral("LangLanguage"),     QStringLiteral("LangTempComp"),
+    QStringLiteral("LangDigitalSignalProcessing"), QStringLiteral("LangMeasurementMode"),
+    QStringLiteral("LangCorraneArmType"), QStringLiteral("LangVersion")};
 
-// config.ini in dir: languages 0 and 2 with every conversion key reading as its own name,
-// language 1 German.
+// config.ini in dir: languages 0 and 2 with every key of the file reading as its own name.
 inline QString WriteLanguageFile(const QTemporaryDir& dir)
 {
     QString ini;
     for (int language : {0, 2}) {
         ini += QStringLiteral("[Language%1]\n").arg(language);
-        for (const QString& key : ConversionKeys)
+        for (const QString& key : FileKeys)
             ini += key + QLatin1Char('=') + key + QLatin1Char('\n');
     }
-    ini += QStringLiteral("[Language1]\nLangCompat=Kompatibel\nLangRaw=Roh\nLangFiltered=Gefiltert\nLangAvg=Mittel\n"
-                          "LangUnused=Unbenutzt\nLangAvgHold=Mittelwert halten\nLangMT=Leer\nLangNone=Keine\n"
-                          "LangLight=Leicht\nLangMedium=Mittel\nLangHeavy=Schwer\nLangStandardMode=Normal\n"
-                          "LangModeV=Modus V\nLangInput=Eingang\nLangOutput=Ausgang\n");
     const QString path = dir.filePath(QStringLiteral("config.ini"));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))

@@ -1,14 +1,15 @@
 // The configuration file itself: a save from a scripted sensor against files written out by
-// hand, the reader's rules (line feeds, the first "=", the language line, the coefficient
-// section found by its shape, the later lines by their number), the files it refuses, and the
-// conversion of value texts with the texts of the language the file was written in. The
-// restore's writes are in tst_configurationrestore.
+// hand, the reader's rules (line feeds, every value found by its label in the file's language
+// and checked against its kind, lines missing or added by hand), the files it refuses and why,
+// and the typed values a save makes of replies that are no values. The restore's writes are in
+// tst_configurationrestore.
 
 #include "ConfigFileExamples.h"
 #include "ConfigFileFixture.h"
 #include "configfile/ConfigurationFile.h"
 #include "configfile/ConfigurationTransfer.h"
 #include "language/LanguageSectionTexts.h"
+#include "language/ShippedData.h"
 #include "link/NumberRules.h"
 
 #include <QTemporaryDir>
@@ -19,78 +20,46 @@ using namespace dunmere::test;
 
 namespace {
 
-struct SensorCase {
-    SavedSensor sensor;
-    SensorLayout layout;
-    int language = 0;
-    QMap<int, QString> parameters;
-    QMap<QString, QString> blocks;
-};
-
-SensorCase type45()
-{
-    SensorCase c;
-    c.sensor = {1, QStringLiteral("AB12CD34"), QStringLiteral("Kiln dryer 3"), QStringLiteral("QX0045 v1.50"), 45};
-    c.parameters = {{1, "1.5"},  {2, "0.2857"}, {3, "-4"},   {4, "0"},    {5, "1"},    {6, "2"},   {8, "20"},
-                    {7, "0"},    {9, "1"},      {20, "0"},   {21, "25"},  {22, "0"},   {23, "100"}, {13, "2"},
-                    {14, "3"},   {16, "1"},     {17, "0"},   {66, "21.5"}, {67, "22.4"}, {12, "0.015"}, {10, "720"},
-                    {11, "880"}, {38, "0"}};
-    c.blocks = {{QStringLiteral("\x0B"), QStringLiteral("123.45    0.5       1234      ")},
-                {QStringLiteral("\x0E"), QStringLiteral("8.4       47.9     ")}};
-    return c;
-}
-
-SensorCase type89Brix()
-{
-    SensorCase c;
-    c.sensor = {3, QStringLiteral("EF56GH78"), QStringLiteral("Press line"), QStringLiteral("QX0089 v1.12"), 89};
-    c.layout = {true, true};
-    c.language = 2;
-    c.parameters = {{25, "101"},  {26, "0.15"}, {27, "0.17"},  {28, "-2.5"},  {5, "0"},     {6, "1"},    {29, "7"},
-                    {8, "20"},    {7, "0"},     {9, "0"},      {24, "3"},     {20, "1"},    {21, "30"},  {22, "5"},
-                    {23, "95"},   {13, "5"},    {14, "12"},    {16, "3"},     {17, "2"},    {66, "30.1"}, {67, "29.9"},
-                    {75, "55.5"}, {12, "0.015"}, {55, "0.012"}, {56, "0.008"}, {10, "720"},  {11, "880"}, {77, "2"},
-                    {38, "2"},    {57, "0.5"},  {58, "0.4"},   {59, "0.3"},   {39, "1200"}, {40, "3200"}, {47, "3"},
-                    {79, "16"}};
-    c.blocks = {{QStringLiteral("\x0B"), QStringLiteral("456.78    0.5       2345      ")},
-                {QStringLiteral("\x0E"), QStringLiteral("10.2      51.0     ")}};
-    return c;
-}
-
-ReadOutcome read(const QStringList& lines) { return ReadConfigurationFile(FileBytes(lines)); }
-
-// The value line of id in a file written out above, replaced.
+// The value line starting with startsWith, replaced (or removed when replacement is null).
 QStringList withLine(QStringList lines, const QString& startsWith, const QString& replacement)
 {
-    for (QString& line : lines) {
-        if (line.startsWith(startsWith)) {
-            line = replacement;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).startsWith(startsWith)) {
+            if (replacement.isNull())
+                lines.removeAt(i);
+            else
+                lines[i] = replacement;
             break;
         }
     }
     return lines;
 }
 
+QStringList without(const QStringList& lines, const QString& startsWith) { return withLine(lines, startsWith, QString()); }
+
+using Replies = QMap<int, QString>;
+
+struct Saved {
+    SaveOutcome outcome;
+    QStringList messages;
+    QByteArray bytes;  // of the file at the path
+    QStringList files;  // in the folder afterwards
+};
+
 }  // namespace
 
 class TestConfigurationFile : public QObject {
     Q_OBJECT
 
-private slots:
-    void init() { SetDecimalComma(false); }
+    QTemporaryDir dir_;
+    QString ini_ = WriteLanguageFile(dir_);
+    FileLanguages languages_{ini_};
 
-    void savedFileMatchesTheFileWrittenByHand_data()
+    ReadOutcome read(const QStringList& lines) { return ReadConfigurationFile(FileBytes(lines), languages_.textsOf()); }
+
+    // Saves c's sensor into a folder that may hold an earlier file.
+    static Saved save(const SensorCase& c, const QByteArray& earlier = {})
     {
-        QTest::addColumn<int>("which");
-        QTest::addColumn<QStringList>("expected");
-        QTest::newRow("type 45") << 45 << Type45File();
-        QTest::newRow("type 89, Brix row, arm type, language 2") << 89 << Type89BrixFile();
-    }
-    void savedFileMatchesTheFileWrittenByHand()
-    {
-        QFETCH(int, which);
-        QFETCH(QStringList, expected);
-        const SensorCase c = which == 45 ? type45() : type89Brix();
         VirtualClockScope clock;
         ScriptedSensor sensor(c.sensor.address);
         sensor.parameters = c.parameters;
@@ -101,60 +70,156 @@ private slots:
         RecordingMessages messages;
         QTemporaryDir dir;
         const QString path = dir.filePath(c.sensor.identity + QStringLiteral(".txt"));
+        if (!earlier.isNull()) {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write(earlier);
+        }
         TransferEnvironment env{link, texts, c.language, QString(), &messages, nullptr};
-        const SaveOutcome outcome = SaveSensorConfiguration(env, c.sensor, path, [&] { return c.layout; },
-                                                            QStringLiteral("11.12.26  17:00"));
-        QCOMPARE(outcome, SaveOutcome::Saved);
-        QVERIFY(messages.shown.isEmpty());
+        Saved out{SaveSensorConfiguration(env, c.sensor, path, [&] { return c.layout; }, QStringLiteral("11.12.26  17:00")),
+                  {}, {}, {}};
+        out.messages = messages.shown;
         QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        QVERIFY(bytes.startsWith(QByteArray("\xFF\xFE#\0=\0", 6)));
-        QVERIFY(bytes.endsWith(QByteArray("\x03\0\r\0\n\0", 6)));
-        QCOMPARE(bytes, FileBytes(expected));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{c.sensor.identity + QStringLiteral(".txt")});
+        if (file.open(QIODevice::ReadOnly))
+            out.bytes = file.readAll();
+        out.files = QDir(dir.path()).entryList(QDir::Files);
+        return out;
     }
 
-    void readerTakesTheValuesByTheirPosition()
+private slots:
+    void init() { SetDecimalComma(false); }
+
+    void savedFileMatchesTheFileWrittenByHand_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QStringList>("expected");
+        // Type 45 answers "?" to 24, 29 and 47: no value, no failure, never item 0.
+        QTest::newRow("type 45") << 45 << Type45File();
+        QTest::newRow("type 89, Brix row, arm type, language 2") << 89 << Type89BrixFile();
+    }
+    void savedFileMatchesTheFileWrittenByHand()
+    {
+        QFETCH(int, which);
+        QFETCH(QStringList, expected);
+        const SensorCase c = which == 45 ? type45() : type89Brix();
+        const Saved s = save(c);
+        QCOMPARE(s.outcome, SaveOutcome::Saved);
+        QCOMPARE(s.messages, QStringList{QStringLiteral("ConfigFileSaved")});
+        QVERIFY(s.bytes.startsWith(QByteArray("\xFF\xFE#\0=\0", 6)));
+        QVERIFY(s.bytes.endsWith(QByteArray("\x03\0\r\0\n\0", 6)));
+        QCOMPARE(s.bytes, FileBytes(expected));
+        QCOMPARE(s.files, QStringList{c.sensor.identity + QStringLiteral(".txt")});
+    }
+
+    void repliesThatAreNoValuesAreWrittenEmpty_data()
+    {
+        QTest::addColumn<Replies>("replies");
+        QTest::addColumn<QStringList>("lines");  // expected lines, replacing those of the type-45 file
+        QTest::addColumn<bool>("complete");
+        // A parameter every sensor has: a failed read, written empty.
+        QTest::newRow("? to smoothing and slew") << Replies{{14, "?"}, {16, "?"}}
+                                                 << QStringList{"LangSmoothTime = ", "LangSlew + = "} << false;
+        QTest::newRow("a code beyond the list") << Replies{{6, "15"}, {5, "3"}}
+                                                << QStringList{"LangOPVar 1 = ", "LangOPType = "} << false;
+        // A real reading near the failure value is a value.
+        QTest::newRow("-99.00003 and -99") << Replies{{1, "-99.00003"}, {2, "-99"}}
+                                           << QStringList{"A = -99.00", "B = -99.00"} << true;
+        QTest::newRow("no material temperature") << Replies{{75, "-99.00"}}
+                                                 << QStringList{"LangMaterial LangTemperature = ---"} << true;
+    }
+    void repliesThatAreNoValuesAreWrittenEmpty()
+    {
+        QFETCH(Replies, replies);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, complete);
+        SensorCase c = type45();
+        for (auto it = replies.cbegin(); it != replies.cend(); ++it)
+            c.parameters[it.key()] = it.value();
+        QStringList expected = Type45File();
+        for (const QString& line : lines)
+            expected = withLine(expected, line.left(line.indexOf(QLatin1Char('=')) + 1), line);
+        const Saved s = save(c, complete ? QByteArray() : QByteArray("earlier"));
+        QCOMPARE(s.outcome, complete ? SaveOutcome::Saved : SaveOutcome::Incomplete);
+        if (complete) {
+            QCOMPARE(s.bytes, FileBytes(expected));
+        } else {
+            // The earlier file stays byte for byte; what was read lies beside it.
+            QCOMPARE(s.bytes, QByteArray("earlier"));
+            QCOMPARE(s.files, (QStringList{QStringLiteral("AB12CD34.txt"), QStringLiteral("AB12CD34.txt.incomplete")}));
+            QVERIFY(s.messages.last().startsWith(QStringLiteral("Download incomplete Please Retry\n")));
+        }
+    }
+
+    void brixRowOfASensorWithoutBrixLeavesTheSectionOut()
+    {
+        SensorCase c = type89Brix();
+        c.parameters[25] = QStringLiteral("?");
+        const Saved s = save(c);
+        QCOMPARE(s.outcome, SaveOutcome::Saved);
+        QStringList expected = Type89BrixFile();
+        expected.erase(expected.begin() + 11, expected.begin() + 16);
+        QCOMPARE(s.bytes, FileBytes(expected));
+        const ReadOutcome r = read(expected);
+        QVERIFY(r.ok);
+        QCOMPARE(r.data.value(0).absence, Absence::NotInFile);
+        QCOMPARE(r.data.value(4).text, QStringLiteral("0"));
+    }
+
+    void readerFindsEveryValueByItsLabel()
     {
         const ReadOutcome r = read(Type89BrixFile());
-        QVERIFY2(r.ok, qPrintable(r.problem));
-        QCOMPARE(r.data.identity, QStringLiteral("EF56GH78"));
-        QCOMPARE(r.data.language, 2);
-        QCOMPARE(r.data.values.size(), 41);
-        QCOMPARE(r.data.values.at(0), QStringLiteral("101.00"));
-        QCOMPARE(r.data.values.at(10), QStringLiteral("LangData LangInvalid (LangOutput)"));
-        QCOMPARE(r.data.values.at(16), QStringLiteral("12"));
-        QCOMPARE(r.data.values.at(25), QStringLiteral("0.012"));
-        QVERIFY(r.data.coefficientSection);
-        QVERIFY(r.data.brixCoefficients);
-        QCOMPARE(r.data.ids.mid(32), (QList<int>{DspValue, Mode1Value, AmpElectronicsValue, AmpResonatorValue,
-                                                 AmpMaterialValue, AmpWaterValue, AmpAirValue, Mode2Value, ArmValue}));
-        QCOMPARE(r.data.values.at(r.data.positionOf(AmpWaterValue)), QStringLiteral("1200.00"));
+        QVERIFY(r.ok);
+        const ConfigurationFileData& d = r.data;
+        QCOMPARE(d.identity, QStringLiteral("EF56GH78"));
+        QCOMPARE(d.language, 2);
+        QVERIFY(d.brixCoefficients);
+        QCOMPARE(d.value(0).text, QStringLiteral("101.00"));
+        QCOMPARE(d.value(6).text, QStringLiteral("7"));  // "Brix"
+        QCOMPARE(d.value(10).text, QStringLiteral("3"));
+        QCOMPARE(d.value(15).text, QStringLiteral("5"));  // "5.0"
+        QCOMPARE(d.value(16).text, QStringLiteral("12"));  // seconds
+        QCOMPARE(d.value(DspValue).text, QStringLiteral("2"));
+        QCOMPARE(d.value(Mode1Value).text, QStringLiteral("2"));
+        QCOMPARE(d.value(AmpWaterValue).text, QStringLiteral("1200.00"));
+        QCOMPARE(d.value(Mode2Value).text, QStringLiteral("3"));
+        QCOMPARE(d.value(ArmValue).text, QStringLiteral("16"));
 
         const ReadOutcome small = read(Type45File());
-        QVERIFY2(small.ok, qPrintable(small.problem));
-        QCOMPARE(small.data.ids.mid(32), (QList<int>{Mode1Value, Mode2Value}));
+        QVERIFY(small.ok);
         QVERIFY(!small.data.brixCoefficients);
-        QCOMPARE(small.data.values.at(26), QString());  // "LangMaterial LangCoeff = " has no value
+        QCOMPARE(small.data.value(26).absence, Absence::Empty);
+        QCOMPARE(small.data.value(21).absence, Absence::NotOnSensor);  // "---"
+        QCOMPARE(small.data.value(DspValue).absence, Absence::NotInFile);
+        QCOMPARE(small.data.value(Mode2Value).absence, Absence::Empty);
     }
 
-    void readerRules_data()
+    void linesRemovedByHandShiftNothing_data()
     {
-        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("gone");
+        QTest::addColumn<int>("after");
         QTest::addColumn<QString>("value");
-        // The value is what follows the first "=", trimmed; the identity what follows ":".
-        QTest::newRow("second equals sign kept") << QStringLiteral("LangHigh % = 2=0") << QStringLiteral("2=0");
-        QTest::newRow("blanks trimmed") << QStringLiteral("LangHigh % =   20.00  ") << QStringLiteral("20.00");
-        QTest::newRow("nothing after the equals sign") << QStringLiteral("LangHigh % =") << QString();
+        QTest::newRow("type 89 without its DSP line")
+            << without(Type89BrixFile(), QStringLiteral("LangDigitalSignalProcessing")) << int(DspValue)
+            << int(AmpWaterValue) << QStringLiteral("1200.00");
+        QTest::newRow("type 89 without its first amplitude coefficient")
+            << without(Type89BrixFile(), QStringLiteral("LangAmp LangElectronic")) << int(AmpElectronicsValue)
+            << int(AmpAirValue) << QStringLiteral("3200.00");
+        QTest::newRow("type 45 without mode 1") << without(Type45File(), QStringLiteral("LangMeasurementMode ="))
+                                                << int(Mode1Value) << 18 << QStringLiteral("0");
+        QTest::newRow("without the high %") << without(Type45File(), QStringLiteral("LangHigh %")) << 7 << 8
+                                            << QStringLiteral("0.00");
     }
-    void readerRules()
+    void linesRemovedByHandShiftNothing()
     {
-        QFETCH(QString, line);
+        QFETCH(QStringList, lines);
+        QFETCH(int, gone);
+        QFETCH(int, after);
         QFETCH(QString, value);
-        const ReadOutcome r = read(withLine(Type45File(), QStringLiteral("LangHigh %"), line));
-        QVERIFY2(r.ok, qPrintable(r.problem));
-        QCOMPARE(r.data.values.at(7), value);
+        const ReadOutcome r = read(lines);
+        QVERIFY(r.ok);
+        QCOMPARE(r.data.value(gone).absence, Absence::NotInFile);
+        QCOMPARE(r.data.value(after).text, value);
     }
 
     void lineFeedsBelongToTheNextLine()
@@ -165,100 +230,88 @@ private slots:
         for (const QString& line : Type45File())
             crOnly += Utf16le(line + QLatin1Char('\r'));
         crOnly += Utf16le(QStringLiteral("\x03"));
-        const ReadOutcome a = ReadConfigurationFile(crOnly);
+        const ReadOutcome a = ReadConfigurationFile(crOnly, languages_.textsOf());
         const ReadOutcome b = read(Type45File());
-        QVERIFY2(a.ok, qPrintable(a.problem));
-        QCOMPARE(a.data.values, b.data.values);
+        QVERIFY(a.ok && b.ok);
+        QCOMPARE(a.data.values.keys(), b.data.values.keys());
+        QCOMPARE(a.data.value(7).text, b.data.value(7).text);
         QCOMPARE(a.data.identity, b.data.identity);
-    }
-
-    void fileWithoutCoefficientSectionKeepsEveryValueInItsPlace()
-    {
-        QStringList lines = Type45File();
-        lines.erase(lines.begin() + 11, lines.begin() + 16);  // heading and A-D
-        const ReadOutcome r = read(lines);
-        QVERIFY2(r.ok, qPrintable(r.problem));
-        QVERIFY(!r.data.coefficientSection);
-        QCOMPARE(r.data.values.mid(0, 4), QStringList(4, QString()));
-        QCOMPARE(r.data.values.at(4), QStringLiteral("0-20mA (0-10V)"));
-        QCOMPARE(r.data.values.at(29), QStringLiteral("720.00"));
-        QCOMPARE(r.data.language, 0);
-        QCOMPARE(r.data.ids.mid(32), (QList<int>{Mode1Value, Mode2Value}));
     }
 
     void refusesWhatIsNotAConfigurationFile_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<FileProblem>("problem");
+        QTest::addColumn<int>("line");
         const QStringList good = Type45File();
         QByteArray utf8;
         for (const QString& line : good)
             utf8 += line.toUtf8() + "\r\n";
-        QTest::newRow("UTF-8 text") << QByteArray(utf8 + "\x03\r\n");
-        QTest::newRow("cut off before the end mark") << FileBytes(good).chopped(8 + 2 * 20);
-        QTest::newRow("cut in the middle of a character") << FileBytes(good).chopped(7);
-        QTest::newRow("no identity on line 7") << FileBytes(withLine(good, QStringLiteral("LangSensor: "), QStringLiteral("LangSensor")));
-        QTest::newRow("fewer than 32 values") << FileBytes(good.mid(0, 40));
-        QTest::newRow("a value line without =")
-            << FileBytes(withLine(good, QStringLiteral("LangSlew +"), QStringLiteral("LangSlew + LangLight")));
-        QTest::newRow("later lines of no sensor type")
-            << FileBytes(good + QStringList{QStringLiteral("LangAmp LangWater = 1200.00"), QStringLiteral("LangAmp LangAir = 3200.00")});
+        QTest::newRow("UTF-8 text") << QByteArray(utf8 + "\x03\r\n") << FileProblem::NotUtf16 << -1;
+        QTest::newRow("cut off before the end mark") << FileBytes(good).chopped(8 + 2 * 20) << FileProblem::NoEndMark << -1;
+        QTest::newRow("cut in the middle of a character") << FileBytes(good).chopped(7) << FileProblem::NoEndMark << -1;
+        QTest::newRow("no identity on line 7")
+            << FileBytes(withLine(good, QStringLiteral("LangSensor: "), QStringLiteral("LangSensor"))) << FileProblem::NoIdentity << 7;
+        QTest::newRow("a line no value has")
+            << FileBytes(good + QStringList{QStringLiteral("LangAmp LangWaterfall = 1200.00")}) << FileProblem::UnknownLine
+            << int(good.size());
+        QTest::newRow("a value given twice")
+            << FileBytes(good + QStringList{QStringLiteral("LangHigh % = 21.00")}) << FileProblem::RepeatedLine << int(good.size());
+        QTest::newRow("a second equals sign")
+            << FileBytes(withLine(good, QStringLiteral("LangHigh %"), QStringLiteral("LangHigh % = 2=0"))) << FileProblem::UnfitValue << 20;
+        QTest::newRow("a number that is none")
+            << FileBytes(withLine(good, QStringLiteral("LangLow %"), QStringLiteral("LangLow % = 0..5"))) << FileProblem::UnfitValue << 21;
+        QTest::newRow("a list text of no item")
+            << FileBytes(withLine(good, QStringLiteral("LangIP1"), QStringLiteral("LangIP1 = Something else")))
+            << FileProblem::UnfitValue << 23;
+        QTest::newRow("a mode of no sensor")
+            << FileBytes(withLine(good, QStringLiteral("LangMeasurementMode ="), QStringLiteral("LangMeasurementMode = LangModeZ")))
+            << FileProblem::UnfitValue << int(good.size() - 2);
+        QTest::newRow("smoothing beyond any choice")
+            << FileBytes(withLine(good, QStringLiteral("LangSmoothTime"), QStringLiteral("LangSmoothTime = 101")))
+            << FileProblem::UnfitValue << 32;
         QTest::newRow("no language number")
-            << FileBytes(withLine(good, QStringLiteral("LangLanguage"), QStringLiteral("LangLanguage = x")));
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("byte-order mark only") << QByteArray("\xFF\xFE", 2);
+            << FileBytes(withLine(good, QStringLiteral("LangLanguage"), QStringLiteral("LangLanguage = x"))) << FileProblem::NoLanguage << -1;
+        QTest::newRow("a language without texts")
+            << FileBytes(withLine(good, QStringLiteral("LangLanguage"), QStringLiteral("LangLanguage = 7"))) << FileProblem::NoLanguage << -1;
+        QTest::newRow("empty") << QByteArray() << FileProblem::NotUtf16 << -1;
+        QTest::newRow("byte-order mark only") << QByteArray("\xFF\xFE", 2) << FileProblem::NoEndMark << -1;
+        QTest::newRow("larger than any configuration file")
+            << QByteArray(MaxConfigurationFileBytes + 2, '\xFF') << FileProblem::TooLarge << -1;
     }
     void refusesWhatIsNotAConfigurationFile()
     {
         QFETCH(QByteArray, bytes);
-        const ReadOutcome r = ReadConfigurationFile(bytes);
+        QFETCH(FileProblem, problem);
+        QFETCH(int, line);
+        const ReadOutcome r = ReadConfigurationFile(bytes, languages_.textsOf());
         QVERIFY(!r.ok);
-        QVERIFY(!r.problem.isEmpty());
+        QCOMPARE(r.problem, problem);
+        QCOMPARE(r.line, line);
     }
 
-    void convertsWithTheTextsOfTheFilesLanguage()
+    void problemsAreToldInTheUsersLanguage()
     {
-        // Written in German (language 1) and read by a program that runs in English: the German
-        // texts decide, the ones in use never do.
-        QTemporaryDir dir;
-        const QString ini = WriteLanguageFile(dir);
-        QStringList lines = Type45File();
-        lines = withLine(lines, QStringLiteral("LangOPType"), QStringLiteral("Ausgangstyp = Kompatibel"));
-        lines = withLine(lines, QStringLiteral("LangOPVar 1"), QStringLiteral("Variable 1 = Gefiltert %"));
-        lines = withLine(lines, QStringLiteral("LangOPVar 2"), QStringLiteral("Variable 2 = Roh US 2"));
-        lines = withLine(lines, QStringLiteral("LangIP1"), QStringLiteral("Eingang 1 = Mittelwert halten"));
-        lines = withLine(lines, QStringLiteral("LangIP2"), QStringLiteral("Eingang 2 = Leer (Eingang)"));
-        lines = withLine(lines, QStringLiteral("LangSlew +"), QStringLiteral("Anstieg + = Schwer"));
-        lines = withLine(lines, QStringLiteral("LangSlew -"), QStringLiteral("Anstieg - = Heavy"));
-        lines = withLine(lines, QStringLiteral("LangLanguage"), QStringLiteral("Sprache = 1"));
-        lines = withLine(lines, QStringLiteral("LangMeasurementMode ="), QStringLiteral("Messmodus = Modus V"));
-        lines = withLine(lines, QStringLiteral("LangAvgHold"), QStringLiteral("Halten = 0,5"));
-        const ReadOutcome r = read(lines);
-        QVERIFY2(r.ok, qPrintable(r.problem));
-        QCOMPARE(r.data.language, 1);
-        const ConvertedValues v = ConvertConfigurationValues(r.data, LanguageSectionTexts(r.data.language, ini));
-        QCOMPARE(v.values.at(4), QStringLiteral("2"));
-        QCOMPARE(v.values.at(5), QStringLiteral("1"));
-        QCOMPARE(v.values.at(6), QStringLiteral("10"));
-        QCOMPARE(v.values.at(9), QStringLiteral("1"));
-        QCOMPARE(v.values.at(10), QStringLiteral("1"));
-        QCOMPARE(v.values.at(15), QStringLiteral("1"));  // a decimal comma matches "0.5" too
-        QCOMPARE(v.values.at(17), QStringLiteral("3"));
-        QCOMPARE(v.values.at(18), QStringLiteral("Heavy"));  // the English text is no German one
-        QCOMPARE(v.values.at(r.data.positionOf(Mode1Value)), QStringLiteral("2"));
-        QCOMPARE(v.values.at(16), QStringLiteral("3"));  // "5.0" seconds is item 3
-        QCOMPARE(v.values.at(7), QStringLiteral("20.00"));  // numbers keep their text
-        QVERIFY(!v.brixVariable);
+        // The line a problem is on is named as an editor counts lines, from 1.
+        const LanguageSectionTexts german(1, QDir(ShippedDataFolder()).filePath(QStringLiteral("config.ini")));
+        ReadOutcome r;
+        r.problem = FileProblem::UnknownLine;
+        r.line = 52;
+        r.detail = QStringLiteral("Foo = 1");
+        QCOMPARE(ProblemText(r, german), QStringLiteral("Zeile 53 nennt keinen Wert einer Konfigurationsdatei: Foo = 1"));
     }
 
-    void languageWithoutTextsLeavesCodedValuesAsText()
+    void aHugeFileIsRefusedUnread()
     {
+        // A sparse file of 200 MB: refused by its size before a byte of it is read.
         QTemporaryDir dir;
-        const QString ini = WriteLanguageFile(dir);
-        const ReadOutcome r = read(withLine(Type45File(), QStringLiteral("LangLanguage"), QStringLiteral("LangLanguage = 7")));
-        QVERIFY(r.ok);
-        const ConvertedValues v = ConvertConfigurationValues(r.data, LanguageSectionTexts(7, ini));
-        QCOMPARE(v.values.at(9), QStringLiteral("LangAvgHold"));
-        QCOMPARE(v.values.at(4), QStringLiteral("1"));  // fixed texts need no language
+        const QString path = dir.filePath(QStringLiteral("huge.txt"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(200LL * 1024 * 1024));
+        f.close();
+        const ReadOutcome r = LoadConfigurationFile(path, languages_.textsOf());
+        QCOMPARE(r.problem, FileProblem::TooLarge);
     }
 };
 

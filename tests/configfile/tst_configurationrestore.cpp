@@ -1,14 +1,16 @@
 // Restoring a configuration file into a sensor, and the comparison before it: which
 // parameters get which values in which order, the factory references only onto the sensor the
-// file came from, where the coefficients go, one failure message after all writes, values that
-// are no values never sent, files refused before anything is sent, the replace question and a
-// failed save that leaves the old file whole. The file format itself is in
-// tst_configurationfile.
+// file came from, where the coefficients go, one failure message after all writes, values the
+// file does not have never sent, the Configuration page's lock, no write to an address where
+// no sensor answers, files refused before anything is sent, the replace question and a failed
+// save that leaves the old file whole. The file format itself is in tst_configurationfile.
 
 #include "ConfigFileExamples.h"
 #include "ConfigFileFixture.h"
 #include "ReadOnlyPath.h"
 #include "configfile/ConfigurationTransfer.h"
+#include "language/LanguageSectionTexts.h"
+#include "language/ShippedData.h"
 #include "link/NumberRules.h"
 
 #include <QTemporaryDir>
@@ -58,9 +60,9 @@ struct Bench {
         f.write(content);
         return path;
     }
-    RestoreOutcome restore(const QString& path, std::optional<RestoreCheck> check = std::nullopt)
+    RestoreOutcome restore(const QString& path, std::optional<RestoreCheck> check = std::nullopt, bool locked = false)
     {
-        return RestoreSensorConfiguration(env, 3, path, check);
+        return RestoreSensorConfiguration(env, 3, path, check, locked);
     }
 };
 
@@ -70,6 +72,8 @@ const QList<int> type89Order = {25, 26, 27, 28, 5, 6, 29, 8, 7, 9, 24, 20, 21, 2
 
 class TestConfigurationRestore : public QObject {
     Q_OBJECT
+
+    QTemporaryDir dir_;
 
 private slots:
     void init() { SetDecimalComma(false); }
@@ -90,7 +94,8 @@ private slots:
         Bench b(identity);
         QCOMPARE(b.restore(b.file(Type89BrixFile())), RestoreOutcome::Restored);
         QCOMPARE(b.sensor.writtenParameters(), written);
-        QVERIFY(b.messages.shown.isEmpty());
+        QCOMPARE(b.messages.shown.size(), 1);
+        QVERIFY(b.messages.shown.first().startsWith(QStringLiteral("ConfigFileRestored")));
         // The restore's own command form, with a blank after the W; codes for the coded texts.
         const QStringList expected = {QStringLiteral("W 25 101.00"), QStringLiteral("W 5 0"), QStringLiteral("W 29 7"),
                                       QStringLiteral("W 24 3"),      QStringLiteral("W 13 5"), QStringLiteral("W 14 12"),
@@ -98,8 +103,8 @@ private slots:
                                       QStringLiteral("W 47 3"),      QStringLiteral("W 79 16"), QStringLiteral("W 75 55.5")};
         for (const QString& command : expected)
             QVERIFY2(b.sensor.received.contains(command), qPrintable(command));
-        // The identity is asked after the coefficients, before the rest.
-        QCOMPARE(b.sensor.received.indexOf(QStringLiteral("P\x01")), 4);
+        // The identity is asked before the first write.
+        QCOMPARE(b.sensor.received.indexOf(QStringLiteral("P\x01")), 0);
     }
 
     void coefficientsGoWhereTheirSectionSays_data()
@@ -148,25 +153,44 @@ private slots:
         Bench b;
         b.sensor.refused = {refused};
         QCOMPARE(b.restore(b.file(Type89BrixFile())), failed ? RestoreOutcome::WriteFailed : RestoreOutcome::Restored);
-        QCOMPARE(b.messages.shown, failed ? QStringList{UploadFailed} : QStringList{});
+        QCOMPARE(b.messages.shown.size(), 1);
+        QCOMPARE(b.messages.shown.first().startsWith(UploadFailed), failed);
         QCOMPARE(b.sensor.writtenParameters().size(), type89Order.size() + 7);
     }
 
-    void noValueIsNeverSent()
+    void valuesTheFileLacksAreNeverSent()
     {
-        // The type-45 file has "---" for the material temperature and empty temperature
-        // coefficients; an edited file has -99 and a text no code matches.
-        Bench b;
-        QStringList lines = withLine(Type45File(), QStringLiteral("LangHigh %"), QStringLiteral("LangHigh % = -99"));
-        lines = withLine(lines, QStringLiteral("LangIP1"), QStringLiteral("LangIP1 = Something else"));
-        QCOMPARE(b.restore(b.file(lines)), RestoreOutcome::WriteFailed);
+        // The type-45 file has "---" for the material temperature, empty temperature
+        // coefficients and empty lines for what type 45 lacks; this one lost its high % line
+        // too. A real value of -99 is a value.
+        Bench b(QStringLiteral("AB12CD34"));
+        QStringList lines = withLine(Type45File(), QStringLiteral("LangHigh %"), QStringLiteral("LangHigh %"));
+        lines = withLine(lines, QStringLiteral("LangLow %"), QStringLiteral("LangLow % = -99.00"));
+        QCOMPARE(b.restore(b.file(lines)), RestoreOutcome::Restored);
         const QList<int> written = b.sensor.writtenParameters();
-        for (int notSent : {8, 9, 75, 55, 56})
+        for (int notSent : {8, 75, 55, 56, 24, 29, 47})
             QVERIFY2(!written.contains(notSent), qPrintable(QString::number(notSent)));
-        QVERIFY(written.contains(7));
-        QCOMPARE(b.messages.shown, QStringList{UploadFailed});
+        QCOMPARE(b.sensor.written(7), QStringLiteral("-99.00"));
         for (const QString& command : b.sensor.received)
             QVERIFY2(!command.contains(QLatin1String("---")), qPrintable(command));
+    }
+
+    void configurationLockKeepsThePagesValues()
+    {
+        Bench b(QStringLiteral("EF56GH78"));
+        QCOMPARE(b.restore(b.file(Type89BrixFile()), std::nullopt, true), RestoreOutcome::Restored);
+        const QList<int> written = b.sensor.writtenParameters();
+        for (int page : {25, 26, 27, 28, 5, 6, 29, 8, 7, 9, 24, 20, 21, 22, 23, 13, 14, 16, 17})
+            QVERIFY2(!written.contains(page), qPrintable(QString::number(page)));
+        QCOMPARE(written, (QList<int>{66, 67, 75, 12, 55, 56, 10, 11, 77, 38, 57, 58, 59, 39, 40, 47, 79}));
+    }
+
+    void noSensorAtTheAddressGetsNoWrite()
+    {
+        Bench b;
+        b.sensor.transport.setResponder([](const QByteArray&) { return QByteArray(); });
+        QCOMPARE(b.restore(b.file(Type89BrixFile())), RestoreOutcome::NoSensor);
+        QCOMPARE(b.messages.shown, QStringList{QStringLiteral("LangSensor 3 LangNotResponding")});
     }
 
     void fileWithoutCoefficientSectionRestoresEveryValueOntoItsParameter()
@@ -176,13 +200,12 @@ private slots:
         lines.erase(lines.begin() + 11, lines.begin() + 16);
         b.restore(b.file(lines));
         const QList<int> written = b.sensor.writtenParameters();
-        QCOMPARE(written.mid(0, 5), (QList<int>{5, 6, 29, 8, 7}));
+        QCOMPARE(written.mid(0, 5), (QList<int>{5, 6, 8, 7, 9}));
         QCOMPARE(b.sensor.written(5), QStringLiteral("1"));
         QCOMPARE(b.sensor.written(8), QStringLiteral("20.00"));
         QCOMPARE(b.sensor.written(10), QStringLiteral("720.00"));
         QCOMPARE(b.sensor.written(38), QStringLiteral("0"));
-        QCOMPARE(b.sensor.written(47), QStringLiteral("0"));
-        for (int none : {1, 2, 3, 4, 25})
+        for (int none : {1, 2, 3, 4, 25, 47})
             QVERIFY(!written.contains(none));
     }
 
@@ -203,6 +226,9 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("cut short") << FileBytes(Type89BrixFile()).left(900);
         QTest::newRow("another text file") << QByteArray("\xFF\xFEh\0e\0l\0l\0o\0", 12);
+        QTest::newRow("a line shifted by hand")
+            << FileBytes(withLine(Type89BrixFile(), QStringLiteral("LangDigitalSignalProcessing"),
+                                  QStringLiteral("LangDigitalSignalProcessing = 0.50")));
     }
     void refusedFileSendsNothing()
     {
@@ -216,25 +242,44 @@ private slots:
 
     void comparisonNamesExactlyTheValuesThatDiffer()
     {
-        const ReadOutcome a = ReadConfigurationFile(FileBytes(Type89BrixFile()));
+        const FileLanguages languages(WriteLanguageFile(dir_));
+        const auto read = [&](const QStringList& lines) { return ReadConfigurationFile(FileBytes(lines), languages.textsOf()); };
+        const ReadOutcome a = read(Type89BrixFile());
         QStringList changed = withLine(Type89BrixFile(), QStringLiteral("LangHigh %"), QStringLiteral("LangHigh % = 21"));
         changed = withLine(changed, QStringLiteral("LangSlew +"), QStringLiteral("LangSlew + = LangNone"));
         changed = withLine(changed, QStringLiteral("LangLow %"), QStringLiteral("LangLow % = 0"));  // same number
         changed = withLine(changed, QStringLiteral("LangElectronic LangTemperature"),
                            QStringLiteral("LangElectronic LangTemperature = 12.0"));  // measured, not compared
         changed = withLine(changed, QStringLiteral("LangAmp LangWater"), QStringLiteral("LangAmp LangWater = 1"));
-        const ReadOutcome c = ReadConfigurationFile(FileBytes(changed));
+        const ReadOutcome c = read(changed);
         QVERIFY(a.ok && c.ok);
-        KeyTexts texts;
-        const ConvertedValues av = ConvertConfigurationValues(a.data, texts);
-        const ConvertedValues cv = ConvertConfigurationValues(c.data, texts);
-        const auto other = CompareConfigurations(a.data, av, c.data, cv, false, texts);
-        QCOMPARE(DifferenceSummary(other), QStringLiteral("2 values differ: LangHigh %, LangSlew +"));
-        const auto same = CompareConfigurations(a.data, av, c.data, cv, true, texts);
-        QCOMPARE(DifferenceSummary(same), QStringLiteral("3 values differ: LangHigh %, LangSlew +, LangAmp LangWater"));
+        PlainTexts texts;
+        const auto other = CompareConfigurations(a.data, c.data, false, texts);
+        QCOMPARE(DifferenceSummary(other, texts), QStringLiteral("ConfigFileManyDiffer"));
+        QCOMPARE(other.size(), 2);
+        QCOMPARE(other.at(1).label, QStringLiteral("Slew +"));
+        QCOMPARE(other.at(1).restored, QStringLiteral("Heavy"));
+        QCOMPARE(other.at(1).present, QStringLiteral("None"));
+        const auto same = CompareConfigurations(a.data, c.data, true, texts);
+        QCOMPARE(same.size(), 3);
         QCOMPARE(same.first().restored, QStringLiteral("20.00"));
-        QCOMPARE(same.first().present, QStringLiteral("21"));
-        QVERIFY(CompareConfigurations(a.data, av, a.data, av, true, texts).isEmpty());
+        QCOMPARE(same.first().present, QStringLiteral("21.00"));
+        QVERIFY(CompareConfigurations(a.data, a.data, true, texts).isEmpty());
+
+        // What the other side has and the file cannot give is named too.
+        const ReadOutcome lacking = read(withLine(Type89BrixFile(), QStringLiteral("LangIP2"), QStringLiteral("LangIP2 = ")));
+        const auto cannot = CompareConfigurations(lacking.data, a.data, true, texts);
+        QCOMPARE(cannot.size(), 1);
+        QCOMPARE(cannot.first().label, QStringLiteral("IP2"));
+        QCOMPARE(cannot.first().restored, QStringLiteral("ConfigFileEmptyInFile"));
+    }
+
+    void summaryCountsInTheUsersLanguage()
+    {
+        const LanguageSectionTexts english(0, QDir(ShippedDataFolder()).filePath(QStringLiteral("config.ini")));
+        const QList<ValueDifference> one{{8, QStringLiteral("High %"), QStringLiteral("20.00"), QStringLiteral("21.00")}};
+        QCOMPARE(DifferenceSummary(one, english), QStringLiteral("1 value differs: High %"));
+        QCOMPARE(DifferenceSummary(one + one, english), QStringLiteral("2 values differ: High %, High %"));
     }
 
     void comparisonBeforeRestoreMayCancel_data()
@@ -257,13 +302,13 @@ private slots:
         const RestoreCheck check{{3, QStringLiteral("EF56GH78"), QStringLiteral("Press line"), QStringLiteral("QX0089 v1.12"), 89},
                                  true};
         const RestoreOutcome outcome = b.restore(b.file(Type89BrixFile()), check);
-        QCOMPARE(b.messages.shown.value(0), QStringLiteral("2 values differ: LangHigh %, LangSlew +"));
+        QCOMPARE(b.messages.shown.value(0), QStringLiteral("ConfigFileManyDiffer"));
         QCOMPARE(b.messages.asked.value(0), MessageButtons::OkCancel);
         QCOMPARE(outcome, answer ? RestoreOutcome::Restored : RestoreOutcome::Cancelled);
         QCOMPARE(b.sensor.writes.isEmpty(), !answer);
     }
 
-    void savingTwiceAsksAndNoKeepsTheFirstFile()
+    void savingTwiceAsksAndKeepsTheFirstFileUnlessTheNewIsWhole()
     {
         Bench b(QStringLiteral("AB12CD34"));
         b.sensor.parameters = {{2, "0.3"}, {3, "-4"}};
@@ -283,10 +328,15 @@ private slots:
         QCOMPARE(f.readAll(), first);
         f.close();
 
+        // Yes, but the sensor lacks most values: the first file stays, what was read lies
+        // beside it.
         b.messages.answer = true;
-        SaveSensorConfiguration(b.env, sensor, path, {}, QStringLiteral("now"));
+        QCOMPARE(SaveSensorConfiguration(b.env, sensor, path, {}, QStringLiteral("now")), SaveOutcome::Incomplete);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(f.readAll().startsWith("\xFF\xFE#"));
+        QCOMPARE(f.readAll(), first);
+        QFile beside(IncompleteFilePath(path));
+        QVERIFY(beside.open(QIODevice::ReadOnly));
+        QVERIFY(beside.readAll().startsWith("\xFF\xFE#"));
     }
 
     void failedSaveLeavesTheOldFileWhole()
@@ -315,7 +365,8 @@ private slots:
         if (!locked)
             QSKIP("this file system cannot lock the folder");
         QCOMPARE(outcome, SaveOutcome::FileError);
-        QCOMPARE(b.messages.shown.last(), QStringLiteral("LangFile LangError"));
+        QVERIFY(b.messages.shown.last().startsWith(QStringLiteral("LangFile LangError: ")));
+        QVERIFY(b.messages.shown.last().size() > QStringLiteral("LangFile LangError: ").size());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), old);
     }

@@ -101,7 +101,8 @@ void RestoreConfigurationFromPage(PagesContext& ctx, const ConfigurationFileHost
         TransferEnvironment env{ctx.link, ctx.texts, host.languageNumber ? host.languageNumber() : 0, host.languageFile,
                                 ctx.messages, &bar};
         const RestoreCheck check{savedSensor(ctx), offersAnySmoothing(ctx)};
-        RestoreSensorConfiguration(env, ctx.sensor.address, path, check);
+        const bool locked = host.configurationLocked && host.configurationLocked();
+        RestoreSensorConfiguration(env, ctx.sensor.address, path, check, locked);
     }
     showButtonsAgain(ctx.model, "UploadProgress");
 }

@@ -16,6 +16,7 @@ struct ConfigurationFileHost {
     std::function<int()> languageNumber;  // the language in use
     QString languageFile;                 // config.ini
     std::function<void(bool)> busy;       // hourglass and tabs, around the work after the dialog
+    std::function<bool()> configurationLocked;  // the Configuration page's lock holds
 };
 
 // The click: the progress bar in place of the two buttons until the tick serves it.

@@ -108,6 +108,7 @@ void PagesCore::setConfigurationFiles(FileDialogs* dialogs, std::function<int()>
     fileHost_.languageNumber = std::move(languageNumber);
     fileHost_.languageFile = settingsPath_;
     fileHost_.busy = [this](bool on) { emit busyChanged(on); };
+    fileHost_.configurationLocked = [this] { return access_->configurationLocked(); };
 }
 
 void PagesCore::adaptToSensorType()
