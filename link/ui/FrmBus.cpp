@@ -89,6 +89,7 @@ FrmBus::FrmBus(Link& link, const TextSource& texts, FileDialogs& dialogs, Messag
     (new QVBoxLayout(frameHints_))->addWidget(hints_);
 
     pause_->setCheckable(true);
+    filter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     filter_->addItem(QString());  // all addresses
     for (int a = 0; a <= 16; ++a)
         filter_->addItem(QString::number(a), a);
@@ -162,12 +163,15 @@ void FrmBus::sizeColumns()
 {
     const QFontMetrics fm = fontMetrics();
     auto fit = [&](const QString& text) { return fm.horizontalAdvance(text) + 16; };
-    // A counter's column holds a large number and half its caption (the caption wraps); the
-    // round trip's holds three times.
+    // A counter's column holds a large number, half its caption (the caption wraps) and its
+    // longest word; the round trip's holds three times.
     const QStringList captions = CounterCaptions(texts_);
     for (int c = 0; c < captions.size(); ++c) {
         const QString widest = c == captions.size() - 1 ? QStringLiteral("8888 / 8888 / 8888") : QStringLiteral("8888888");
-        counters_->setColumnWidth(c, qMax(fit(widest), fit(captions[c]) / 2 + 12));
+        int width = qMax(fit(widest), fit(captions[c]) / 2 + 12);
+        for (const QString& word : captions[c].split(QLatin1Char(' ')))
+            width = qMax(width, fit(word));
+        counters_->setColumnWidth(c, width);
     }
     // The traffic's fixed columns as wide as their widest content; the text takes the rest.
     const QString direction = model_->headerData(TrafficModel::Direction, Qt::Horizontal, Qt::DisplayRole).toString();
