@@ -1,6 +1,7 @@
 #include "CliAdapters.h"
 
 #include "CliOptions.h"
+#include "CliOutput.h"
 
 #include "ethernet/AdapterDiscovery.h"
 #include "ethernet/AdapterSetup.h"
@@ -10,40 +11,42 @@
 #include "link/LocalAddresses.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <cstdio>
 
 namespace dunmere::cli {
 
 namespace {
 
-void out(const QString& text)
+int usage(CliOutput& output, const QString& text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-int usage(const QString& text)
-{
-    std::fprintf(stderr, "dunmere-cli: %s\n%s", text.toLocal8Bit().constData(),
-                 commandHelp(QStringLiteral("adapters")).toLocal8Bit().constData());
+    output.error(text);
+    if (!output.json())
+        std::fputs(commandHelp(QStringLiteral("adapters")).toLocal8Bit().constData(), stderr);
     return ExitUsage;
 }
 
-int storeFailure(const QString& error)
+int storeFailure(CliOutput& output, const QString& error)
 {
-    std::fprintf(stderr, "dunmere-cli: %s: %s\n", AdapterDatabaseErrorText, error.toLocal8Bit().constData());
+    output.error(QStringLiteral("%1: %2").arg(QLatin1String(AdapterDatabaseErrorText), error));
     return ExitFailure;
 }
 
-void printList(const EthernetAdapters& list)
+void printList(CliOutput& output, const EthernetAdapters& list)
 {
     int k = 0;
-    for (const EthernetAdapter& a : list)
-        out(QStringList{QString::number(++k), a.strIPAddress, QString::number(a.lPortNumber), a.strLocalIPAddress,
-                        a.bAutomaticallyFound ? QStringLiteral("automatic") : QStringLiteral("manual")}
-                .join(QLatin1Char('\t')));
+    output.set(QStringLiteral("adapters"), QJsonArray());
+    for (const EthernetAdapter& a : list) {
+        const QString found = a.bAutomaticallyFound ? QStringLiteral("automatic") : QStringLiteral("manual");
+        output.line(QStringList{QString::number(++k), a.strIPAddress, QString::number(a.lPortNumber), a.strLocalIPAddress, found}
+                        .join(QLatin1Char('\t')));
+        output.append(QStringLiteral("adapters"), QJsonObject{{QStringLiteral("position"), k},
+                                                              {QStringLiteral("address"), a.strIPAddress},
+                                                              {QStringLiteral("port"), int(a.lPortNumber)},
+                                                              {QStringLiteral("local"), a.strLocalIPAddress},
+                                                              {QStringLiteral("found"), found}});
+    }
 }
 
 // --local and --target as the address seam sees them.
@@ -70,43 +73,43 @@ struct Store {
     }
 };
 
-int add(Store& store, const QStringList& args)
+int add(CliOutput& output, Store& store, const QStringList& args)
 {
     if (args.size() != 1)
-        return usage(QStringLiteral("adapters add takes HOST:PORT"));
+        return usage(output, QStringLiteral("adapters add takes HOST:PORT"));
     const QString host = args[0].section(QLatin1Char(':'), 0, -2);
     const auto port = ParseAdapterPort(args[0].section(QLatin1Char(':'), -1));
     if (!args[0].contains(QLatin1Char(':')) || !IsDottedAddress(host) || !port)
-        return usage(QStringLiteral("\"%1\" is not an address and a port 1-65535 such as 192.168.0.10:10001").arg(args[0]));
+        return usage(output, QStringLiteral("\"%1\" is not an address and a port 1-65535 such as 192.168.0.10:10001").arg(args[0]));
     EthernetAdapters changed = store.list;
     changed.Add(false, -1, *port, host, host, QStringLiteral("0.0.0.0"), AdapterKey(host, *port));
     if (!changed.SaveToDB(store.path, &store.error) || !store.list.LoadFromDB(store.path, &store.error))
-        return storeFailure(store.error);
-    printList(store.list);
+        return storeFailure(output, store.error);
+    printList(output, store.list);
     return ExitOk;
 }
 
-int remove(Store& store, const QStringList& args)
+int remove(CliOutput& output, Store& store, const QStringList& args)
 {
     bool ok = false;
     const int n = args.size() == 1 ? args[0].toInt(&ok) : 0;
     if (!ok || n < 1 || n > store.list.Count())
-        return usage(QStringLiteral("adapters remove takes a position from 1 to %1").arg(store.list.Count()));
+        return usage(output, QStringLiteral("adapters remove takes a position from 1 to %1").arg(store.list.Count()));
     EthernetAdapters changed = store.list;
     changed.Remove(n);
     if (!changed.SaveToDB(store.path, &store.error))
-        return storeFailure(store.error);
-    printList(changed);
+        return storeFailure(output, store.error);
+    printList(output, changed);
     return ExitOk;
 }
 
-int search(Store& store, const QStringList& args, Messages& messages, const TextSource& texts)
+int search(CliOutput& output, Store& store, const QStringList& args, Messages& messages, const TextSource& texts)
 {
     ChosenAddresses chosen;
     for (int i = 0; i < args.size(); ++i) {
         const bool local = args[i] == QLatin1String("--local");
         if ((!local && args[i] != QLatin1String("--target")) || i + 1 >= args.size())
-            return usage(QStringLiteral("adapters search takes --local ADDR and --target HOST"));
+            return usage(output, QStringLiteral("adapters search takes --local ADDR and --target HOST"));
         (local ? chosen.locals : chosen.targets) << args[++i];
     }
     chosen.systemLocals = LocalAddresses();
@@ -116,16 +119,16 @@ int search(Store& store, const QStringList& args, Messages& messages, const Text
     discovery.setMessages(&messages, &texts);
     const SearchOutcome outcome = discovery.SearchAdapters();
     SetLocalAddressSource(nullptr);
-    printList(store.list);
+    printList(output, store.list);
     if (!outcome.saved && !outcome.failed)
-        return storeFailure(outcome.saveError);
+        return storeFailure(output, outcome.saveError);
     return outcome.failed ? ExitFailure : ExitOk;
 }
 
-int setup(Store& store, const QStringList& args, Messages& messages, const TextSource& texts)
+int setup(CliOutput& output, Store& store, const QStringList& args, Messages& messages, const TextSource& texts)
 {
     if (args.isEmpty())
-        return usage(QStringLiteral("adapters setup needs the adapter's address"));
+        return usage(output, QStringLiteral("adapters setup needs the adapter's address"));
     NewAdapterSettings settings;
     bool dhcp = false;
     bool fixed = false;
@@ -142,10 +145,11 @@ int setup(Store& store, const QStringList& args, Messages& messages, const TextS
         else if (a == QLatin1String("--fixed") && value(settings.address))
             fixed = true;
         else if (!(a == QLatin1String("--gateway") && value(settings.gateway)) && !(a == QLatin1String("--port") && value(settings.port)))
-            return usage(QStringLiteral("unknown or incomplete option ") + a);
+            return usage(output, QStringLiteral("unknown or incomplete option ") + a);
     }
     if (dhcp == fixed || settings.port.isEmpty())
-        return usage(QStringLiteral("adapters setup takes --dhcp or --fixed IP --gateway GW, and --port P"));
+        return usage(output, QStringLiteral("adapters setup takes --dhcp or --fixed IP --gateway GW, and --port P"));
+    output.set(QStringLiteral("written"), false);
     settings.automatic = dhcp;
     AdapterSocket socket;
     AdapterSetup adapter(socket, args[0]);
@@ -154,8 +158,12 @@ int setup(Store& store, const QStringList& args, Messages& messages, const TextS
     if (!record)
         return ExitFailure;
     const QString oldKey = AdapterKey(adapter.AdapterAddress, adapter.CurrentPort);
-    out(QStringLiteral("%1\t%2\t%3\tgateway %4").arg(adapter.AdapterAddress).arg(adapter.CurrentPort)
-            .arg(adapter.DhcpMode ? QStringLiteral("automatic") : QStringLiteral("fixed"), adapter.CurrentGateway));
+    const QString addressing = adapter.DhcpMode ? QStringLiteral("automatic") : QStringLiteral("fixed");
+    output.line(QStringLiteral("%1\t%2\t%3\tgateway %4").arg(adapter.AdapterAddress).arg(adapter.CurrentPort).arg(addressing, adapter.CurrentGateway));
+    output.set(QStringLiteral("adapter"), QJsonObject{{QStringLiteral("address"), adapter.AdapterAddress},
+                                                      {QStringLiteral("port"), int(adapter.CurrentPort)},
+                                                      {QStringLiteral("addressing"), addressing},
+                                                      {QStringLiteral("gateway"), adapter.CurrentGateway}});
     // Automatic addressing keeps the address text, which only has to be dotted.
     if (dhcp && settings.address.isEmpty())
         settings.address = adapter.AdapterAddress;
@@ -170,8 +178,9 @@ int setup(Store& store, const QStringList& args, Messages& messages, const TextS
         return ExitUsage;
     if (result != AdapterSetup::WriteResult::Written)
         return ExitFailure;
+    output.set(QStringLiteral("written"), true);
     if (dhcp) {
-        out(QStringLiteral("automatic addressing written; find the adapter with: dunmere-cli adapters search"));
+        output.line(QStringLiteral("automatic addressing written; find the adapter with: dunmere-cli adapters search"));
         return ExitOk;
     }
     adapter.moveTo(settings.address);
@@ -183,33 +192,49 @@ int setup(Store& store, const QStringList& args, Messages& messages, const TextS
             current = k;
     if (ReplaceAdapterEntry(store.list, current, adapter.AdapterAddress, adapter.CurrentPort, adapter.localAddress,
                             store.path, &store.error) == 0)
-        return storeFailure(store.error);
-    out(QStringLiteral("%1\t%2").arg(adapter.AdapterAddress).arg(adapter.CurrentPort));
+        return storeFailure(output, store.error);
+    output.line(QStringLiteral("%1\t%2").arg(adapter.AdapterAddress).arg(adapter.CurrentPort));
+    output.set(QStringLiteral("now"), QJsonObject{{QStringLiteral("address"), adapter.AdapterAddress},
+                                                  {QStringLiteral("port"), int(adapter.CurrentPort)}});
+    if (!read)
+        output.noteError(QStringLiteral("the adapter does not answer at %1 after the change").arg(adapter.AdapterAddress));
     return read ? ExitOk : ExitFailure;
 }
 
 }  // namespace
 
-int runAdaptersCommand(const QStringList& args, Messages& messages, const TextSource& texts)
+bool StoredAdapterBuses(QList<BusChoice>& buses, QString& error)
+{
+    Store store;
+    if (!store.load()) {
+        error = QStringLiteral("%1: %2").arg(QLatin1String(AdapterDatabaseErrorText), store.error);
+        return false;
+    }
+    for (const EthernetAdapter& a : store.list)
+        buses.append({BusChoice::Kind::Tcp, QStringLiteral("%1:%2").arg(a.strIPAddress).arg(a.lPortNumber)});
+    return true;
+}
+
+int runAdaptersCommand(CliOutput& output, const QStringList& args, Messages& messages, const TextSource& texts)
 {
     const QString what = args.value(0);
     const QStringList rest = args.mid(1);
     Store store;
     if (!store.load())
-        return storeFailure(store.error);
+        return storeFailure(output, store.error);
     if (what == QLatin1String("list") && rest.isEmpty()) {
-        printList(store.list);
+        printList(output, store.list);
         return ExitOk;
     }
     if (what == QLatin1String("add"))
-        return add(store, rest);
+        return add(output, store, rest);
     if (what == QLatin1String("remove"))
-        return remove(store, rest);
+        return remove(output, store, rest);
     if (what == QLatin1String("search"))
-        return search(store, rest, messages, texts);
+        return search(output, store, rest, messages, texts);
     if (what == QLatin1String("setup"))
-        return setup(store, rest, messages, texts);
-    return usage(QStringLiteral("adapters takes list, add, remove, search or setup"));
+        return setup(output, store, rest, messages, texts);
+    return usage(output, QStringLiteral("adapters takes list, add, remove, search or setup"));
 }
 
 }  // namespace dunmere::cli

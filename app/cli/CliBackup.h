@@ -6,7 +6,8 @@
 //   check DIR    every sensor found compared with its saved file: equal, differs (with the
 //                values), no saved file; then the files whose sensor no bus had
 //
-// Several --tcp and --serial buses are taken in turn, each line starting with its bus.
+// Several --tcp and --serial buses run side by side, one worker each (CliPlant.h), each line
+// starting with its bus.
 
 #include "CliTexts.h"
 #include <QStringList>

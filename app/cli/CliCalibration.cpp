@@ -15,7 +15,8 @@
 #include "shell/core/StartupSettings.h"
 
 #include <QFile>
-#include <QTextStream>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -40,26 +41,31 @@ constexpr std::array<CommandText, 5> Commands{{
      "number, the fitted moisture and the residual (lab - fitted), TAB-separated, \"-\" for a\n"
      "row the fit did not use; a fourth field says \"unticked\" for a row whose values were\n"
      "refused and \"worst\" for a residual beyond twice the residual standard deviation.\n"
-     "Exit status 1 for an invalid calibration."},
+     "Exit status 1 for an invalid calibration.\n"
+     "JSON: \"values\" (name, text) and \"rows\" (row, fitted, residual, mark)."},
     {"fit-brix", "fit-brix FILE [--start default|A,B,C,D]",
      "Runs the Brix best-fit search on the points in FILE (as for fit-moisture, lab Brix in\n"
      "the last field) from the default start (101, 0.15, 0.17, -2.5) or from A,B,C,D\n"
      "(decimal points). Prints A to D and the error figure as the Brix window shows them,\n"
-     "then the rows as fit-moisture does, with the Brix the new coefficients give."},
+     "then the rows as fit-moisture does, with the Brix the new coefficients give.\n"
+     "JSON: as fit-moisture."},
     {"calibrations", "calibrations list|show NAME|export FILE [--brix]",
      "Works on the moisture calibration store calibdb.mdb in the data folder, or with --brix\n"
      "on brixcalibdb.mdb: list prints the names in the store's order, show prints one\n"
      "calibration column by column (\"column = value\"), export adds the report of every\n"
-     "calibration to the end of FILE."},
+     "calibration to the end of FILE.\n"
+     "JSON: store, and \"names\", or name and \"values\" (name, text), or file."},
     {"write-calibration", "write-calibration ADDR --moisture NAME|--brix NAME [--yes]",
      "Writes the stored calibration NAME to the sensor at ADDR as the calibration window does\n"
      "(moisture: \"W1\" 0.0000, B, C and a given SSD; Brix: A to D into parameters 25 to 28;\n"
      "then \"A1\") and reads it back: exit status 0 only when the sensor holds what was\n"
      "written. Nothing is sent unless every value is a number. Without --yes it only prints\n"
-     "what it would write.",
+     "what it would write.\n"
+     "JSON: address, name, \"values\" (name, text: what is written, or read back) and written.",
      true},
     {"averaging", "averaging ADDR start|stop",
-     "Starts (\"A3\") or stops (\"A2\") the remote averaging of the sensor at ADDR and prints its reply.", true},
+     "Starts (\"A3\") or stops (\"A2\") the remote averaging of the sensor at ADDR and prints its reply.\n"
+     "JSON: address and reply.", true},
 }};
 
 const CommandText* findCommand(const QString& name)
@@ -68,18 +74,6 @@ const CommandText* findCommand(const QString& name)
         if (name == QLatin1String(c.name))
             return &c;
     return nullptr;
-}
-
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-void complain(const QString& text)
-{
-    QTextStream err(stderr);
-    err << "dunmere-cli: " << text << Qt::endl;
 }
 
 bool parseInclude(const QString& text, bool& include)
@@ -133,26 +127,44 @@ PointsFile readPointsFile(const QString& path)
     return points;
 }
 
-void printValue(const QString& name, const QString& value) { out() << name << " = " << value << Qt::endl; }
-
-void printRows(const PointsFile& points, const CalibrationNotebook& book, const std::function<bool(int)>& unticked)
+// "name = value"; JSON: an entry of "values".
+void printValue(CliOutput& out, const QString& name, const QString& value)
 {
+    out.line(name + QStringLiteral(" = ") + value);
+    out.append(QStringLiteral("values"), QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("text"), value}});
+}
+
+// JSON: "rows", each with row, fitted and residual (empty for a row the fit did not use) and
+// the mark ("worst", "unticked" or empty).
+void printRows(CliOutput& out, const PointsFile& points, const CalibrationNotebook& book,
+               const std::function<bool(int)>& unticked)
+{
+    out.set(QStringLiteral("rows"), QJsonArray());
     for (int r = 0; r < points.used; ++r) {
         QStringList fields{QString::number(r + 1)};
+        QString fitted, residual, mark;
         if (const auto entry = book.entryForRow(r)) {
-            fields << CalibrationNotebook::valueText(entry->fitted) << CalibrationNotebook::valueText(entry->residual);
+            fitted = CalibrationNotebook::valueText(entry->fitted);
+            residual = CalibrationNotebook::valueText(entry->residual);
+            fields << fitted << residual;
         } else {
             fields << QStringLiteral("-") << QStringLiteral("-");
         }
         if (r == book.worstRow)
-            fields << QStringLiteral("worst");
+            mark = QStringLiteral("worst");
         else if (unticked(r))
-            fields << QStringLiteral("unticked");
-        out() << fields.join(QLatin1Char('\t')) << Qt::endl;
+            mark = QStringLiteral("unticked");
+        if (!mark.isEmpty())
+            fields << mark;
+        out.line(fields.join(QLatin1Char('\t')));
+        out.append(QStringLiteral("rows"), QJsonObject{{QStringLiteral("row"), r + 1},
+                                                       {QStringLiteral("fitted"), fitted},
+                                                       {QStringLiteral("residual"), residual},
+                                                       {QStringLiteral("mark"), mark}});
     }
 }
 
-int fitMoisture(const QStringList& args)
+int fitMoisture(CliOutput& out, const QStringList& args)
 {
     if (args.isEmpty() || args.size() > 2 || (args.size() == 2 && args[1] != QLatin1String("--no-rules")))
         throw UsageError(QStringLiteral("fit-moisture takes FILE and optionally --no-rules"));
@@ -160,11 +172,15 @@ int fitMoisture(const QStringList& args)
     const PointsFile points = readPointsFile(args[0]);
     const IniTexts texts;
     const MoistureFit fit = FitMoistureCalibration(points.rows, -1, rulesOn);
-    printValue(QStringLiteral("LblCalB"), fit.bText());
-    printValue(QStringLiteral("LblCalC"), fit.cText());
-    printValue(QStringLiteral("LblMatStatus"), MoistureStatusMessage(fit.result.status, texts));
-    printRows(points, MoistureNotebook(fit), [&](int r) { return fit.verdicts[size_t(r)].unticked; });
-    return rulesOn && fit.result.status == MoistureStatus::InvalidCalibration ? ExitFailure : ExitOk;
+    printValue(out, QStringLiteral("LblCalB"), fit.bText());
+    printValue(out, QStringLiteral("LblCalC"), fit.cText());
+    printValue(out, QStringLiteral("LblMatStatus"), MoistureStatusMessage(fit.result.status, texts));
+    printRows(out, points, MoistureNotebook(fit), [&](int r) { return fit.verdicts[size_t(r)].unticked; });
+    if (rulesOn && fit.result.status == MoistureStatus::InvalidCalibration) {
+        out.noteError(MoistureStatusMessage(fit.result.status, texts));
+        return ExitFailure;
+    }
+    return ExitOk;
 }
 
 BrixCoefficients parseStart(const QString& text)
@@ -183,7 +199,7 @@ BrixCoefficients parseStart(const QString& text)
     return {values[0], values[1], values[2], values[3]};
 }
 
-int fitBrix(const QStringList& args)
+int fitBrix(CliOutput& out, const QStringList& args)
 {
     BrixCoefficients start = DefaultBrixStart();
     QString path;
@@ -202,12 +218,12 @@ int fitBrix(const QStringList& args)
     const PointsFile points = readPointsFile(path);
     const BrixFitResult fit = BrixBestFit(points.rows, start);
     const BrixCoefficients& k = fit.coefficients;
-    printValue(QStringLiteral("lblCalA"), FormatFixed(k.A, 4));
-    printValue(QStringLiteral("lblCalB"), FormatFixed(k.B, 4));
-    printValue(QStringLiteral("lblCalC"), FormatFixed(k.C, 4));
-    printValue(QStringLiteral("lblCalcD"), FormatFixed(k.D, 4));
-    printValue(QStringLiteral("LblErrorValue"), ShowBrixError(fit.error));
-    printRows(points, BrixNotebook(points.rows, k), [](int) { return false; });
+    printValue(out, QStringLiteral("lblCalA"), FormatFixed(k.A, 4));
+    printValue(out, QStringLiteral("lblCalB"), FormatFixed(k.B, 4));
+    printValue(out, QStringLiteral("lblCalC"), FormatFixed(k.C, 4));
+    printValue(out, QStringLiteral("lblCalcD"), FormatFixed(k.D, 4));
+    printValue(out, QStringLiteral("LblErrorValue"), ShowBrixError(fit.error));
+    printRows(out, points, BrixNotebook(points.rows, k), [](int) { return false; });
     return ExitOk;
 }
 
@@ -219,7 +235,7 @@ QString columnText(const StoreColumn& c, const CalibrationRecord& r)
     return v.toString();
 }
 
-int calibrations(const QStringList& allArgs)
+int calibrations(CliOutput& out, const QStringList& allArgs)
 {
     QStringList args = allArgs;
     const bool brix = args.removeAll(QStringLiteral("--brix")) > 0;
@@ -241,31 +257,37 @@ int calibrations(const QStringList& allArgs)
     case CalibrationStore::OpenResult::Created:
         break;
     case CalibrationStore::OpenResult::Missing:
-        complain(QStringLiteral("no calibration store at %1").arg(path));
+        out.error(QStringLiteral("no calibration store at %1").arg(path));
         return ExitFailure;
     case CalibrationStore::OpenResult::NotAStore:
-        complain(QStringLiteral("%1 is not a calibration store (%2); it was left as it is").arg(path, store.lastError()));
+        out.error(QStringLiteral("%1 is not a calibration store (%2); it was left as it is").arg(path, store.lastError()));
         return ExitFailure;
     }
     const IniTexts texts;
+    out.set(QStringLiteral("store"), path);
     if (list) {
-        for (const QString& name : store.names())
-            out() << name << Qt::endl;
+        out.set(QStringLiteral("names"), QJsonArray());
+        for (const QString& name : store.names()) {
+            out.line(name);
+            out.append(QStringLiteral("names"), name);
+        }
         return ExitOk;
     }
     if (show) {
         const auto record = store.record(args[1]);
         if (!record) {
-            complain(QStringLiteral("no calibration named \"%1\"").arg(args[1]));
+            out.error(QStringLiteral("no calibration named \"%1\"").arg(args[1]));
             return ExitFailure;
         }
+        out.set(QStringLiteral("name"), args[1]);
         for (const StoreColumn& c : StoreColumns(kind))
-            printValue(c.name, columnText(c, *record));
+            printValue(out, c.name, columnText(c, *record));
         return ExitOk;
     }
+    out.set(QStringLiteral("file"), args[1]);
     const ExportOutcome outcome = ExportCalibrations(store, args[1], texts, ProgramVersionText);
     if (outcome.code != ExportOutcome::Code::Written) {
-        complain(outcome.message);
+        out.error(outcome.message);
         return ExitFailure;
     }
     return ExitOk;
@@ -295,28 +317,31 @@ int writeCalibration(Session& s)
     CalibrationStore store(*kind);
     const QString path = CalibrationStorePath(*kind);
     if (store.open(path, false) != CalibrationStore::OpenResult::Opened) {
-        complain(QStringLiteral("%1 cannot be read as a calibration store").arg(path));
+        s.output.error(QStringLiteral("%1 cannot be read as a calibration store").arg(path));
         return ExitFailure;
     }
     const auto record = store.record(name);
     if (!record) {
-        complain(QStringLiteral("no calibration named \"%1\"").arg(name));
+        s.output.error(QStringLiteral("no calibration named \"%1\"").arg(name));
         return ExitFailure;
     }
+    s.output.set(QStringLiteral("address"), address);
+    s.output.set(QStringLiteral("name"), name);
+    s.output.set(QStringLiteral("written"), false);
     const bool brix = *kind == CalibrationKind::Brix;
     const std::array<QString, 4> brixValues{record->aValue, record->bValue, record->cValue, record->ssd};
     if (!yes) {
         if (brix) {
             for (int i = 0; i < 4; ++i)
-                printValue(QStringLiteral("W%1").arg(25 + i), WireNumber(brixValues[size_t(i)]));
+                printValue(s.output, QStringLiteral("W%1").arg(25 + i), WireNumber(brixValues[size_t(i)]));
         } else {
-            printValue(QStringLiteral("W1"), QStringLiteral("0.0000"));
-            printValue(QStringLiteral("W2"), WireNumber(record->bValue));
-            printValue(QStringLiteral("W3"), WireNumber(record->cValue));
+            printValue(s.output, QStringLiteral("W1"), QStringLiteral("0.0000"));
+            printValue(s.output, QStringLiteral("W2"), WireNumber(record->bValue));
+            printValue(s.output, QStringLiteral("W3"), WireNumber(record->cValue));
             if (!record->ssd.isEmpty())
-                printValue(QStringLiteral("W4"), WireNumber(record->ssd));
+                printValue(s.output, QStringLiteral("W4"), WireNumber(record->ssd));
         }
-        complain(QStringLiteral("nothing written; add --yes to write"));
+        s.output.message(QStringLiteral("nothing written; add --yes to write"));
         return ExitOk;
     }
     if (const ExitStatus opened = s.bus.open(); opened != ExitOk)
@@ -326,21 +351,26 @@ int writeCalibration(Session& s)
     if (brix) {
         const BrixCalibrationWrite w = WriteBrixCalibration(s.link, address, brixValues, s.texts);
         for (int i = 0; i < 4 && w.outcome != CalibrationWriteOutcome::NotSent; ++i)
-            printValue(QStringLiteral("R%1").arg(25 + i), w.readBack[size_t(i)]);
+            printValue(s.output, QStringLiteral("R%1").arg(25 + i), w.readBack[size_t(i)]);
         outcome = w.outcome;
         message = w.message;
     } else {
         const CalibrationWrite w = WriteMoistureCalibration(s.link, address, record->bValue, record->cValue, record->ssd, s.texts);
         if (w.outcome != CalibrationWriteOutcome::NotSent) {
-            printValue(QStringLiteral("LblCurrentB"), w.readBack.B);
-            printValue(QStringLiteral("LblCurrentC"), w.readBack.C);
-            printValue(QStringLiteral("LblCurrentSSD"), w.readBack.SSD);
+            printValue(s.output, QStringLiteral("LblCurrentB"), w.readBack.B);
+            printValue(s.output, QStringLiteral("LblCurrentC"), w.readBack.C);
+            printValue(s.output, QStringLiteral("LblCurrentSSD"), w.readBack.SSD);
         }
         outcome = w.outcome;
         message = w.message;
     }
-    complain(message);
-    return outcome == CalibrationWriteOutcome::Written ? ExitOk : ExitFailure;
+    const bool written = outcome == CalibrationWriteOutcome::Written;
+    s.output.set(QStringLiteral("written"), written);
+    if (written)
+        s.output.message(message);
+    else
+        s.output.error(message);
+    return written ? ExitOk : ExitFailure;
 }
 
 int averaging(Session& s)
@@ -352,7 +382,9 @@ int averaging(Session& s)
     if (const ExitStatus opened = s.bus.open(); opened != ExitOk)
         return opened;
     const QString reply = SendAveraging(s.link, address, args[1] == QLatin1String("start"));
-    out() << reply << Qt::endl;
+    s.output.reply(reply);
+    s.output.set(QStringLiteral("address"), address);
+    s.output.set(QStringLiteral("reply"), reply);
     return reply == FailureText ? ExitFailure : ExitOk;
 }
 
@@ -390,21 +422,15 @@ int RunCalibrationCommand(Session& s)
     const QStringList& args = options.arguments;
     // Numbers read and shown as the calibration windows do on this system.
     SetDecimalComma(ProbeDecimalComma());
-    try {
-        if (command == QLatin1String("fit-moisture"))
-            return fitMoisture(args);
-        if (command == QLatin1String("fit-brix"))
-            return fitBrix(args);
-        if (command == QLatin1String("write-calibration"))
-            return writeCalibration(s);
-        if (command == QLatin1String("averaging"))
-            return averaging(s);
-        return calibrations(args);
-    } catch (const UsageError& e) {
-        complain(e.text);
-        QTextStream(stderr) << CalibrationCommandHelp(command);
-        return ExitUsage;
-    }
+    if (command == QLatin1String("fit-moisture"))
+        return fitMoisture(s.output, args);
+    if (command == QLatin1String("fit-brix"))
+        return fitBrix(s.output, args);
+    if (command == QLatin1String("write-calibration"))
+        return writeCalibration(s);
+    if (command == QLatin1String("averaging"))
+        return averaging(s);
+    return calibrations(s.output, args);
 }
 
 }  // namespace dunmere::cli

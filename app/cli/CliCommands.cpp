@@ -5,6 +5,7 @@
 #include "CliConfigFileCommands.h"
 #include "CliHealth.h"
 #include "CliPages.h"
+#include "CliPlant.h"
 #include "CliSession.h"
 #include "CliCalibration.h"
 #include "CliLogCommands.h"
@@ -328,7 +329,7 @@ int upgrade(Session& s, const QStringList& args)
     int status = ExitOk;
     if (!s.open(status))
         return status;
-    return runUpgrade(s.link, s.texts, options, editionType());
+    return runUpgrade(s.output, s.link, s.texts, options, editionType());
 }
 
 bool isAddress(const QString& text)
@@ -386,8 +387,8 @@ CommandFn configFileFunction(const char* name)
 CommandFn logCommand(int (*run)(LogCommandSession&, const QStringList&, QString&))
 {
     return [run](Session& s, const QStringList& args) {
-        LogCommandSession session{s.link, s.model, s.sensors, s.texts, s.messages, [&s] { return int(s.bus.open()); },
-                                  editionType() == 1};
+        LogCommandSession session{s.link,     s.model, s.sensors, s.texts, s.messages, [&s] { return int(s.bus.open()); },
+                                  s.output, editionType() == 1};
         QString usage;
         const int status = run(session, args, usage);
         if (!usage.isEmpty())
@@ -396,10 +397,10 @@ CommandFn logCommand(int (*run)(LogCommandSession&, const QStringList&, QString&
     };
 }
 
-int logToCsv(Session&, const QStringList& args)
+int logToCsv(Session& s, const QStringList& args)
 {
     QString usage;
-    const int status = runLogToCsv(args, usage);
+    const int status = runLogToCsv(s.output, args, usage);
     if (!usage.isEmpty())
         throw UsageError(usage);
     return status;
@@ -423,7 +424,7 @@ CommandFn commandFunction(const QString& name)
         {QStringLiteral("log-to-csv"), logToCsv},
         {QStringLiteral("health"), RunHealth},
         {QStringLiteral("adapters"), [](Session& s, const QStringList& args) {
-             return runAdaptersCommand(args, s.messages, s.texts);
+             return runAdaptersCommand(s.output, args, s.messages, s.texts);
          }},
     };
     if (IsPageCommand(name))
@@ -434,15 +435,7 @@ CommandFn commandFunction(const QString& name)
 }
 
 // Commands whose output is a stream of lines (JSON Lines in JSON).
-bool streams(const QString& command) { return command == QLatin1String("watch"); }
-
-// Commands that still print their plain lines and tell their failures on standard error only.
-bool printsPlainly(const QString& command)
-{
-    static const QStringList plain{QStringLiteral("log"), QStringLiteral("sweep"), QStringLiteral("log-to-csv"),
-                                   QStringLiteral("upgrade")};
-    return plain.contains(command) || IsCalibrationCommand(command);
-}
+bool streams(const QString& command) { return command == QLatin1String("watch") || command == QLatin1String("log"); }
 
 int runOnBus(Session& session)
 {
@@ -464,10 +457,7 @@ int runOnBus(Session& session)
     }
     // A script reading JSON learns why from the document, not only from the exit status.
     if (status != ExitOk && !session.output.failed()) {
-        QString told = session.output.lastMessage();
-        if (told.isEmpty() && printsPlainly(options.command))
-            told = status == ExitUsage ? QStringLiteral("wrong arguments; the reason is on standard error")
-                                       : QStringLiteral("failed; the reason is on standard error");
+        const QString told = session.output.lastMessage();
         session.output.noteError(told.isEmpty() ? QStringLiteral("no valid reply (-99)") : told);
     }
     return status;
@@ -518,21 +508,38 @@ int runCommand(const Options& options)
         return ExitOk;
     }
     CliOutput output(options.output, options.command);
+    if (options.worker)
+        output.forParent();
+    Options chosen = options;
+    if (options.allAdapters) {
+        QString error;
+        if (!StoredAdapterBuses(chosen.buses, error) || chosen.buses.isEmpty()) {
+            output.error(error.isEmpty() ? QStringLiteral("the adapter list is empty: add adapters with adapters add or adapters search")
+                                         : error);
+            output.finish(false);
+            return ExitFailure;
+        }
+    }
     AcrossBuses across;
     int status = ExitOk;
-    // A whole-bus command runs on each bus in turn; the worst outcome is the exit status.
-    // diff-config of two files needs no bus: it runs once, on none.
-    const QList<BusChoice> buses = options.buses.isEmpty() ? QList<BusChoice>{BusChoice{}} : options.buses;
-    for (const BusChoice& bus : buses) {
-        Session session(options, bus, output, across);
-        status = qMax(status, runOnBus(session));
-        if (status == ExitUsage)
-            break;
+    if (chosen.buses.size() > 1 && !chosen.worker && takesWholeBuses(chosen.command)) {
+        // Every bus is its own wire: all of them at once, one worker each.
+        status = RunOnBusesSideBySide(chosen, output, across);
+    } else {
+        // diff-config of two files needs no bus: it runs once, on none.
+        const QList<BusChoice> buses = chosen.buses.isEmpty() ? QList<BusChoice>{BusChoice{}} : chosen.buses;
+        for (const BusChoice& bus : buses) {
+            Session session(chosen, bus, output, across);
+            status = qMax(status, runOnBus(session));
+            if (status == ExitUsage)
+                break;
+        }
     }
-    if (status != ExitUsage && options.command == QLatin1String("check"))
-        status = qMax(status, ReportSavedButNotFound(options.arguments.value(0), across, output, options.buses.size() > 1,
-                                                             IniTexts(options.language)));
-    output.finish(streams(options.command));
+    // The files no bus had are told once, after every bus.
+    if (status != ExitUsage && chosen.command == QLatin1String("check") && !chosen.worker)
+        status = qMax(status, ReportSavedButNotFound(chosen.arguments.value(0), across, output, chosen.buses.size() > 1,
+                                                     IniTexts(chosen.language)));
+    output.finish(streams(chosen.command));
     return status;
 }
 

@@ -1,6 +1,7 @@
 #include "CliLogCommands.h"
 
 #include "CliOptions.h"
+#include "CliOutput.h"
 
 #include "datalog/CsvExport.h"
 #include "datalog/DataLog.h"
@@ -15,8 +16,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <csignal>
-#include <cstdio>
 
 namespace dunmere::cli {
 
@@ -29,13 +31,6 @@ constexpr int FirstRate[] = {1, 1, 1, 2, 3, 5, 5};  // by the number of sensors
 
 volatile std::sig_atomic_t stopRequested = 0;
 extern "C" void requestStop(int) { stopRequested = 1; }
-
-void say(FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
 
 bool wholeNumber(const QString& text, int low, int high, int& value)
 {
@@ -139,14 +134,14 @@ bool parseLogArguments(const QStringList& args, LogArguments& a, QString& usage)
 bool fillRows(LogCommandSession& s, const QList<int>& addresses)
 {
     if (s.sensors.SensorSearch() != SensorBus::SearchOutcome::Found) {
-        say(stderr, QStringLiteral("dunmere-cli: no sensor found"));
+        s.output.error(QStringLiteral("no sensor found"));
         return false;
     }
     for (int r = s.model.SensorRowCount() - 1; r >= 0; --r)
         s.model.CheckBoxClicked(s.model.SensorRows(r) - 1, false);
     for (int address : addresses) {
         if (s.model.SensorTable[address].FoundAddress == 0) {
-            say(stderr, QStringLiteral("dunmere-cli: no sensor found at address %1").arg(address));
+            s.output.error(QStringLiteral("no sensor found at address %1").arg(address));
             return false;
         }
         s.model.CheckBoxClicked(address - 1, true);
@@ -154,12 +149,12 @@ bool fillRows(LogCommandSession& s, const QList<int>& addresses)
     return true;
 }
 
-void report(DataLog::FlushOutcome outcome, const QString& path)
+void report(CliOutput& output, DataLog::FlushOutcome outcome, const QString& path)
 {
     if (outcome == DataLog::FlushOutcome::Failed)
-        say(stderr, QStringLiteral("dunmere-cli: %1 cannot be written; the lines are kept for the next try").arg(path));
+        output.message(QStringLiteral("dunmere-cli: %1 cannot be written; the lines are kept for the next try").arg(path));
     else if (outcome == DataLog::FlushOutcome::Recovered)
-        say(stderr, QStringLiteral("dunmere-cli: %1 written again").arg(path));
+        output.message(QStringLiteral("dunmere-cli: %1 written again").arg(path));
 }
 
 }  // namespace
@@ -182,7 +177,7 @@ int runLog(LogCommandSession& s, const QStringList& args, QString& usage)
         return ExitFailure;
     const SensorRecord& first = s.model.SensorTable[a.addresses.first()];
     if (a.ticked[RawReading2] && !HasSecondChannel(first.TypeCode)) {
-        say(stderr, QStringLiteral("dunmere-cli: the sensor at address %1 has no second channel").arg(a.addresses.first()));
+        s.output.error(QStringLiteral("the sensor at address %1 has no second channel").arg(a.addresses.first()));
         return ExitFailure;
     }
 
@@ -205,8 +200,10 @@ int runLog(LogCommandSession& s, const QStringList& args, QString& usage)
     setup.identification = ProgramVersionText;
     setup.start = QDateTime::currentDateTime();
     log.setPath(a.out);
-    if (log.WriteLogHeader(setup) != DataLog::HeaderOutcome::Written)
+    if (log.WriteLogHeader(setup) != DataLog::HeaderOutcome::Written) {
+        s.output.noteError(QStringLiteral("the header of %1 could not be written").arg(a.out));
         return ExitFailure;
+    }
 
     stopRequested = 0;
     auto previousInt = std::signal(SIGINT, requestStop);
@@ -221,7 +218,7 @@ int runLog(LogCommandSession& s, const QStringList& args, QString& usage)
         if (acquisition.runDueTurn() && !acquisition.rawMode())
             ++turns;
         if (clock.nowMs() >= nextFlush) {
-            report(log.flush(), a.out);
+            report(s.output, log.flush(), a.out);
             nextFlush += FlushEveryMs;
         }
         qint64 wake = acquisition.rawMode() ? clock.nowMs() + 10 : acquisition.NextDue + 1;
@@ -233,11 +230,19 @@ int runLog(LogCommandSession& s, const QStringList& args, QString& usage)
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
     const DataLog::FlushOutcome outcome = log.CloseLogFile();
-    report(outcome, a.out);
-    if (outcome == DataLog::FlushOutcome::Failed || outcome == DataLog::FlushOutcome::FailedAgain)
+    report(s.output, outcome, a.out);
+    if (outcome == DataLog::FlushOutcome::Failed || outcome == DataLog::FlushOutcome::FailedAgain) {
+        s.output.noteError(QStringLiteral("%1 cannot be written").arg(a.out));
         return ExitFailure;
+    }
     if (!acquisition.rawMode())
-        say(stdout, QStringLiteral("%1 lines written to %2").arg(turns).arg(a.out));
+        s.output.line(QStringLiteral("%1 lines written to %2").arg(turns).arg(a.out));
+    if (s.output.json()) {
+        QJsonObject summary{{QStringLiteral("command"), QStringLiteral("log")}, {QStringLiteral("file"), a.out}};
+        if (!acquisition.rawMode())
+            summary.insert(QStringLiteral("lines"), turns);
+        s.output.record(summary);
+    }
     return ExitOk;
 }
 
@@ -254,11 +259,22 @@ int runSweep(LogCommandSession& s, const QStringList& args, QString& usage)
     reading.points.fill(SweepHeight);
     ReadResonator(s.link, address, reading);
     bool failure = !reading.sweepRead || !reading.values;
+    s.output.set(QStringLiteral("address"), address);
+    s.output.set(QStringLiteral("points"), QJsonArray());
+    s.output.set(QStringLiteral("values"), QJsonArray());
+    auto value = [&](const QString& label, const QString& text) {
+        s.output.line(label + QStringLiteral(" = ") + text);
+        s.output.append(QStringLiteral("values"), QJsonObject{{QStringLiteral("label"), label}, {QStringLiteral("text"), text}});
+    };
     if (reading.sweepRead) {
-        for (int i = 0; i < SweepPointCount; ++i)
-            say(stdout, QStringLiteral("%1\t%2").arg(i + 1).arg((SweepHeight - reading.points[i]) / 4));
+        for (int i = 0; i < SweepPointCount; ++i) {
+            const int height = (SweepHeight - reading.points[i]) / 4;
+            s.output.line(QStringLiteral("%1\t%2").arg(i + 1).arg(height));
+            s.output.append(QStringLiteral("points"), QJsonObject{{QStringLiteral("position"), i + 1},
+                                                                  {QStringLiteral("value"), height}});
+        }
     } else {
-        say(stderr, QStringLiteral("dunmere-cli: no sweep from the sensor at address %1").arg(address));
+        s.output.error(QStringLiteral("no sweep from the sensor at address %1").arg(address));
     }
     auto t = [&](const char* key) { return s.texts.text(QString::fromLatin1(key)); };
     const QString labels[ResonatorValueCount] = {
@@ -269,29 +285,31 @@ int runSweep(LogCommandSession& s, const QStringList& args, QString& usage)
     if (reading.values) {
         const auto texts = ResonatorValueTexts(*reading.values);
         for (int i = 0; i < ResonatorValueCount; ++i)
-            say(stdout, labels[i] + QStringLiteral(" = ") + texts[i]);
+            value(labels[i], texts[i]);
     } else {
-        say(stderr, QStringLiteral("dunmere-cli: no values block from the sensor at address %1").arg(address));
+        s.output.error(QStringLiteral("no values block from the sensor at address %1").arg(address));
     }
-    say(stdout, t("LangMaterial") + QLatin1Char(' ') + t("LangTemperature") + QStringLiteral(" = ") + reading.materialTemperature);
+    value(t("LangMaterial") + QLatin1Char(' ') + t("LangTemperature"), reading.materialTemperature);
     return failure ? ExitFailure : ExitOk;
 }
 
-int runLogToCsv(const QStringList& args, QString& usage)
+int runLogToCsv(CliOutput& output, const QStringList& args, QString& usage)
 {
     if (args.size() != 2) {
         usage = QStringLiteral("log-to-csv needs LOGFILE and CSVFILE");
         return ExitUsage;
     }
+    output.set(QStringLiteral("log"), args[0]);
+    output.set(QStringLiteral("csv"), args[1]);
     QFile in(args[0]);
     if (!in.open(QIODevice::ReadOnly)) {
-        say(stderr, QStringLiteral("dunmere-cli: %1: %2").arg(args[0], in.errorString()));
+        output.error(QStringLiteral("%1: %2").arg(args[0], in.errorString()));
         return ExitFailure;
     }
     QByteArray csv;
     QString error;
     if (!LogFileCsv(in.readAll(), csv, error) || !WriteCsvFile(args[1], csv, error)) {
-        say(stderr, QStringLiteral("dunmere-cli: ") + error);
+        output.error(error);
         return ExitFailure;
     }
     return ExitOk;

@@ -16,6 +16,8 @@ class TextSource;
 
 namespace dunmere::cli {
 
+class CliOutput;
+
 struct LogCommandSession {
     Link& link;
     SensorModel& model;
@@ -23,13 +25,15 @@ struct LogCommandSession {
     const TextSource& texts;
     Messages& messages;
     std::function<int()> openBus;  // ExitOk (0) or the status to end with
+    CliOutput& output;
     bool brixEdition = false;
 };
 
 // Each returns the exit status; a usage problem leaves its reason in `usage` (and the status
-// is then ExitUsage).
+// is then ExitUsage). JSON: log ends its JSON Lines with file and lines; sweep gives address,
+// "points" (position, value) and "values" (label, text); log-to-csv gives log and csv.
 int runLog(LogCommandSession& session, const QStringList& args, QString& usage);
 int runSweep(LogCommandSession& session, const QStringList& args, QString& usage);
-int runLogToCsv(const QStringList& args, QString& usage);
+int runLogToCsv(CliOutput& output, const QStringList& args, QString& usage);
 
 }  // namespace dunmere::cli

@@ -2,6 +2,8 @@
 
 #include "CliCalibration.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <array>
 
 namespace dunmere::cli {
@@ -67,7 +69,9 @@ constexpr std::array<CommandText, 26> Commands{{
      "(from every local IPv4 address, or those given with --local; the query goes to\n"
      "255.255.255.255, or to the hosts given with --target), or set an adapter's network\n"
      "settings. A list line is: position, address, TCP port, local address, how it was\n"
-     "found, separated by TAB."},
+     "found, separated by TAB.\n"
+     "JSON: \"adapters\", each with position, address, port, local and found; setup gives\n"
+     "\"adapter\" (as read before), written and \"now\" (address and port after)."},
     {"output-test", "output-test ADDR RAW1 [RAW2]",
      "One step of the analogue output test: drives output 1 (and output 2, where the sensor\n"
      "has one) with the raw values 0-4095 (128 steps per mA) and prints the currents."},
@@ -104,13 +108,15 @@ constexpr std::array<CommandText, 26> Commands{{
      "filtered and 1 average unscaled, 2 filtered unscaled 2, 3 filtered and 4 average\n"
      "moisture, 5 electronics, 6 resonator and 7 material temperature, 8 Brix (Brix edition),\n"
      "9 and 10 the raw samples of the first sensor (on their own). The lines are written every\n"
-     "five minutes and at the end: after S seconds, or on Ctrl-C."},
+     "five minutes and at the end: after S seconds, or on Ctrl-C.\n"
+     "JSON Lines: a last object with file and lines (the lines written)."},
     {"sweep", "sweep ADDR",
      "Reads the resonator test of the sensor at ADDR: the 50 sweep points (position and byte,\n"
-     "0-255), then the uncompensated and compensated values and the material temperature."},
+     "0-255), then the uncompensated and compensated values and the material temperature.\n"
+     "JSON: address, \"points\" (position, value) and \"values\" (label, text)."},
     {"log-to-csv", "log-to-csv LOGFILE CSVFILE",
      "Converts a data log written by the data window or by log into CSV (UTF-8, comma-separated,\n"
-     "ISO 8601 times, one column per sensor and reading). Needs no bus."},
+     "ISO 8601 times, one column per sensor and reading). Needs no bus.\nJSON: log and csv."},
     {"health", "health [--seconds N] [ADDR...]",
      "Polls the sensors at ADDR... (or, with none given, those a search finds) for N seconds\n"
      "(default 10), then prints the bus counters of each address: exchanges, answered first\n"
@@ -125,7 +131,9 @@ constexpr std::array<CommandText, 26> Commands{{
      "restarts it and prints the new firmware text and checksum. Asks first unless --yes is\n"
      "given. The status texts go to standard output, a progress bar to standard error; Ctrl-C\n"
      "cancels after the block being sent. The configuration is read before and after: the\n"
-     "values the new firmware changed are listed, and --restore-config writes the old ones back."},
+     "values the new firmware changed are listed, and --restore-config writes the old ones back.\n"
+     "JSON: address, file, previousFirmware, \"status\" (the status texts), \"changed\",\n"
+     "upgraded, and once upgraded firmware and checksum."},
 }};
 
 const CommandText* findCommand(const QString& name)
@@ -190,6 +198,27 @@ ParseResult parseOptions(const QStringList& args)
             o.trace = true;
         } else if (arg == QLatin1String("--json")) {
             o.output = Options::Output::Json;
+        } else if (arg == QLatin1String("--bus-worker")) {
+            o.worker = true;
+            o.output = Options::Output::Json;
+        } else if (arg == QLatin1String("--all-adapters")) {
+            o.allAdapters = true;
+        } else if (isOption(arg, QStringLiteral("--buses"))) {
+            if (!takeValue(args, i, QStringLiteral("--buses"), value, result.error))
+                return result;
+            QFile file(value);
+            if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+                result.error = QStringLiteral("cannot read the bus list %1: %2").arg(value, file.errorString());
+                return result;
+            }
+            QList<BusChoice> listed;
+            if (!parseBusList(QString::fromUtf8(file.readAll()), listed, result.error)) {
+                result.error = value + QStringLiteral(": ") + result.error;
+                return result;
+            }
+            for (const BusChoice& bus : listed)
+                if (!addBus(bus.kind, bus.argument))
+                    return result;
         } else if (arg == QLatin1String("--names")) {
             if (o.output != Options::Output::Json)
                 o.output = Options::Output::Names;
@@ -241,13 +270,38 @@ ParseResult parseOptions(const QStringList& args)
         return result;
     if (o.command.isEmpty())
         result.error = QStringLiteral("no command given");
-    else if (o.buses.isEmpty() && commandNeedsBus(o.command)
+    else if (o.allAdapters && !takesWholeBuses(o.command))
+        result.error = o.command + QStringLiteral(" works on one bus; --all-adapters is for search, backup and check");
+    else if (o.buses.isEmpty() && !o.allAdapters && commandNeedsBus(o.command)
              && (!IsCalibrationCommand(o.command) || CalibrationCommandNeedsBus(o.command)))
         result.error = QStringLiteral(
             "choose a bus: --tcp HOST:PORT, --serial N|PATH or --simulate (the demonstration bus)");
     else if (o.buses.size() > 1 && !takesWholeBuses(o.command))
         result.error = o.command + QStringLiteral(" works on one bus: give one --tcp or --serial");
     return result;
+}
+
+bool parseBusList(const QString& text, QList<BusChoice>& buses, QString& error)
+{
+    static const QRegularExpression adapter(QStringLiteral("^\\S+:\\d+$"));
+    int number = 0;
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
+        ++number;
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.contains(QLatin1Char(' '))) {
+            error = QStringLiteral("line %1: one bus a line, HOST:PORT or a serial port, not \"%2\"").arg(number).arg(line);
+            return false;
+        }
+        const bool serial = line.startsWith(QLatin1Char('/')) || !adapter.match(line).hasMatch();
+        buses.append({serial ? BusChoice::Kind::Serial : BusChoice::Kind::Tcp, line});
+    }
+    if (buses.isEmpty()) {
+        error = QStringLiteral("no bus in the list");
+        return false;
+    }
+    return true;
 }
 
 bool isCommand(const QString& command) { return findCommand(command) != nullptr || IsCalibrationCommand(command); }
@@ -280,18 +334,21 @@ QString versionText() { return QStringLiteral("dunmere-cli " DUNMERE_VERSION); }
 QString programHelp()
 {
     QString help = QStringLiteral(
-        "Usage: dunmere-cli [--tcp HOST:PORT | --serial N|PATH | --simulate[=SPEC]]\n"
+        "Usage: dunmere-cli [--tcp HOST:PORT | --serial N|PATH | --buses FILE | --all-adapters |\n"
+        "                    --simulate[=SPEC]]\n"
         "                   [--json | --names] [--language N] [--search-speed MS] [--trace] COMMAND ...\n\n"
         "Talks to the moisture sensors on an RS-485 bus.\n\n"
-        "Bus (one of; search, backup and check take several --tcp and --serial, one after the\n"
-        "other, each line starting with its bus):\n"
+        "Bus (one of; search, backup and check take several --tcp and --serial and run on them\n"
+        "side by side, each line starting with its bus):\n"
         "  --tcp HOST:PORT     an Ethernet adapter\n"
         "  --serial N|PATH     serial port N (1-16, COM1-COM16) or a device path\n"
+        "  --buses FILE        the buses listed in FILE, one a line: HOST:PORT or a serial port\n"
+        "  --all-adapters      every adapter of the stored list (adapters list)\n"
         "  --simulate[=SPEC]   the built-in simulated bus: the same demonstration sensors as\n"
         "                      dunmere --simulate, or those of SPEC, e.g. 1:89,2:77,5:45\n"
         "                      (address:type[:IDENTITY[:Name]] for each sensor)\n"
         "Output:\n"
-        "  --json              one JSON document (JSON Lines for watch): \"command\", the\n"
+        "  --json              one JSON document (JSON Lines for watch and log): \"command\", the\n"
         "                      command's own keys (COMMAND --help), \"error\" when it failed\n"
         "                      and \"messages\" the sensor procedures gave\n"
         "  --names             values under the control names instead of the pages' captions\n"

@@ -26,6 +26,8 @@ struct Options {
     bool trace = false;
     Output output = Output::Labels;
     int language = -1;      // -1: the language config.ini names
+    bool allAdapters = false;  // the stored adapter list is the bus list (see withAdapterList)
+    bool worker = false;    // one bus of a run over several side by side (see CliPlant.h)
     bool help = false;
     bool version = false;
     QString command;
@@ -39,6 +41,9 @@ struct ParseResult {
 
 // Parses the arguments after the program name.
 [[nodiscard]] ParseResult parseOptions(const QStringList& arguments);
+// The buses of a --buses file: one a line, HOST:PORT for an adapter, a port number or device
+// path for a serial port; blank lines and lines starting with # left out.
+[[nodiscard]] bool parseBusList(const QString& text, QList<BusChoice>& buses, QString& error);
 
 [[nodiscard]] QString programHelp();
 // "dunmere-cli 1.80".

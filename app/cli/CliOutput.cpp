@@ -24,8 +24,17 @@ CliOutput::CliOutput(Options::Output style, const QString& command) : style_(sty
 void CliOutput::line(const QString& text) const
 {
     progress_.clear();
-    if (!json())
+    if (forParent_)
+        parentLines_ << text;
+    else if (!json())
         writeLine(text.toLocal8Bit());
+}
+
+void CliOutput::forParent()
+{
+    style_ = Options::Output::Json;
+    forParent_ = true;
+    progress_.forParent();
 }
 
 // Replies are bytes; they go out as they came.
@@ -89,6 +98,8 @@ void CliOutput::finish(bool streamed)
     }
     if (!errors_.isEmpty())
         document_.insert(QStringLiteral("error"), error);
+    if (forParent_)
+        document_.insert(QStringLiteral("lines"), QJsonArray::fromStringList(parentLines_));
     writeLine(QJsonDocument(document_).toJson(QJsonDocument::Indented).trimmed());
 }
 

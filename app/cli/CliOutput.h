@@ -45,8 +45,14 @@ public:
     // Prints the JSON document (or, for JSON Lines, a last line with the error); once.
     void finish(bool streamed);
 
+    // A bus worker's output: JSON for the run that started it, the readable lines kept in it
+    // ("lines"), progress as lines of their own.
+    void forParent();
+
 private:
     Options::Output style_;
+    bool forParent_ = false;
+    mutable QStringList parentLines_;
     mutable CliProgress progress_;
     QJsonObject document_;
     QStringList errors_;

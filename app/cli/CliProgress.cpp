@@ -1,5 +1,7 @@
 #include "CliProgress.h"
 
+#include "CliPlant.h"
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -9,23 +11,46 @@ CliProgress::CliProgress() : terminal_(isatty(STDERR_FILENO) == 1) {}
 
 CliProgress::~CliProgress() { clear(); }
 
-void CliProgress::show(const QString& text)
+namespace {
+
+// Back to the first of the lines shown.
+QByteArray upToFirst(int linesShown)
 {
-    if (!terminal_)
+    return linesShown > 1 ? "\033[" + QByteArray::number(linesShown - 1) + 'A' : QByteArray();
+}
+
+}  // namespace
+
+void CliProgress::showLines(const QStringList& lines)
+{
+    if (forParent_) {
+        for (const QString& line : lines)
+            std::fprintf(stderr, "%c%s\n", WorkerProgressMark, line.toLocal8Bit().constData());
+        std::fflush(stderr);
         return;
-    // Carriage return, the text, and the rest of the old line erased.
-    std::fprintf(stderr, "\r%s\033[K", text.toLocal8Bit().constData());
+    }
+    if (!terminal_ || lines.isEmpty())
+        return;
+    // Each line: carriage return, the text, the rest of the old line erased.
+    QByteArray bytes = upToFirst(linesShown_);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        bytes += '\r' + lines[i].toLocal8Bit() + "\033[K" + (i + 1 < lines.size() ? "\n" : "");
+    // Fewer lines than before: the old ones below go.
+    if (lines.size() < linesShown_)
+        bytes += "\033[J";
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
-    showing_ = true;
+    linesShown_ = int(lines.size());
 }
 
 void CliProgress::clear()
 {
-    if (!showing_)
+    if (linesShown_ == 0)
         return;
-    std::fputs("\r\033[K", stderr);
+    const QByteArray bytes = upToFirst(linesShown_) + "\r\033[J";
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
-    showing_ = false;
+    linesShown_ = 0;
 }
 
 }  // namespace dunmere::cli

@@ -59,7 +59,7 @@ struct Session {
     // The search, its progress on the terminal.
     SensorBus::SearchOutcome search();
     // The command runs on several buses: lines start with this one's.
-    [[nodiscard]] bool severalBuses() const { return options.buses.size() > 1; }
+    [[nodiscard]] bool severalBuses() const { return options.buses.size() > 1 || options.worker; }
     // Counts the sensor's replies on the progress line while a long command runs.
     void showRepliesAsProgress(const QString& what);
 };

@@ -1,6 +1,7 @@
 #include "CliUpgrade.h"
 
 #include "CliOptions.h"
+#include "CliOutput.h"
 
 #include "firmware/FirmwareContainer.h"
 #include "firmware/FirmwareUpgrade.h"
@@ -27,23 +28,17 @@ extern "C" void onInterrupt(int)
     std::signal(SIGINT, SIG_DFL);
 }
 
-void printLine(const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 class ConsoleReport final : public UpgradeReport {
 public:
-    ConsoleReport(const TextSource& texts, bool restore)
-        : progressPrefix_(texts.text(QStringLiteral("LangUpgrade")) + QLatin1Char(' ') + texts.text(QStringLiteral("LangProgress"))
+    ConsoleReport(CliOutput& output, const TextSource& texts, bool restore)
+        : output_(output),
+          progressPrefix_(texts.text(QStringLiteral("LangUpgrade")) + QLatin1Char(' ') + texts.text(QStringLiteral("LangProgress"))
                           + QStringLiteral(": ")),
           restore_(restore)
     {
     }
     void setUpgrade(FirmwareUpgrade* upgrade) { upgrade_ = upgrade; }
+    [[nodiscard]] const QString& lastStatus() const { return last_; }
 
     void status(const QString& text) override
     {
@@ -54,7 +49,8 @@ public:
             return;
         endBar();
         last_ = text;
-        printLine(text);
+        output_.line(text);
+        output_.append(QStringLiteral("status"), text);
     }
 
     void progress(int blocksDone) override
@@ -75,8 +71,10 @@ public:
 
     bool askRestore(const QList<ConfigurationChange>& changes) override
     {
-        for (const ConfigurationChange& change : changes)
-            printLine(QStringLiteral("changed: ") + KeptConfiguration::describe(change));
+        for (const ConfigurationChange& change : changes) {
+            output_.line(QStringLiteral("changed: ") + KeptConfiguration::describe(change));
+            output_.append(QStringLiteral("changed"), KeptConfiguration::describe(change));
+        }
         return restore_;
     }
 
@@ -88,6 +86,7 @@ private:
         barShown_ = false;
     }
 
+    CliOutput& output_;
     QString progressPrefix_;
     bool restore_;
     FirmwareUpgrade* upgrade_ = nullptr;
@@ -130,19 +129,25 @@ bool parseUpgradeOptions(const QStringList& args, UpgradeOptions& options, QStri
     return true;
 }
 
-int runUpgrade(Link& link, const TextSource& texts, const UpgradeOptions& options, int editionType)
+int runUpgrade(CliOutput& output, Link& link, const TextSource& texts, const UpgradeOptions& options, int editionType)
 {
+    output.set(QStringLiteral("address"), options.address);
+    output.set(QStringLiteral("file"), options.file);
+    output.set(QStringLiteral("upgraded"), false);
     SensorRecord record;
     record.FirmwareText = link.ReadParameter(options.address, 50);
     if (record.FirmwareText == FailureText) {
-        std::fprintf(stderr, "dunmere-cli: no sensor answers at address %d\n", options.address);
+        output.error(QStringLiteral("no sensor answers at address %1").arg(options.address));
         return ExitFailure;
     }
     ParseFirmwareText(record);
-    if (!options.yes && !confirmed(options.address, record.FirmwareText, options.file))
+    output.set(QStringLiteral("previousFirmware"), record.FirmwareText);
+    if (!options.yes && !confirmed(options.address, record.FirmwareText, options.file)) {
+        output.noteError(QStringLiteral("not confirmed; nothing was sent"));
         return ExitFailure;
+    }
 
-    ConsoleReport report(texts, options.restoreConfig);
+    ConsoleReport report(output, texts, options.restoreConfig);
     FirmwareUpgrade upgrade(link, texts, report);
     report.setUpgrade(&upgrade);
     interrupted = 0;
@@ -150,19 +155,25 @@ int runUpgrade(Link& link, const TextSource& texts, const UpgradeOptions& option
     const UpgradeResult result = upgrade.SelectFirmwareImage(options.file, record, options.address, editionType);
     std::signal(SIGINT, previous);
 
-    if (!result.succeeded)
+    if (!result.succeeded) {
+        // The status texts said why; the last of them is the reason.
+        output.noteError(report.lastStatus().isEmpty() ? QStringLiteral("the upgrade failed") : report.lastStatus());
         return ExitFailure;
-    printLine(record.FirmwareText + QLatin1Char('\t') + result.checksum);
+    }
+    output.set(QStringLiteral("upgraded"), true);
+    output.set(QStringLiteral("firmware"), record.FirmwareText);
+    output.set(QStringLiteral("checksum"), result.checksum);
+    output.line(record.FirmwareText + QLatin1Char('\t') + result.checksum);
     if (result.configurationIncomplete) {
-        std::fprintf(stderr, "dunmere-cli: the configuration could not be read whole; nothing was restored\n");
+        output.error(QStringLiteral("the configuration could not be read whole; nothing was restored"));
         return ExitFailure;
     }
     if (!result.changes.isEmpty() && !options.restoreConfig)
-        std::fprintf(stderr, "dunmere-cli: the new firmware changed %d configuration values; --restore-config writes "
-                             "the old ones back\n",
-                     int(result.changes.size()));
+        output.message(QStringLiteral("dunmere-cli: the new firmware changed %1 configuration values; --restore-config "
+                                      "writes the old ones back")
+                           .arg(result.changes.size()));
     if (options.restoreConfig && !result.changes.isEmpty() && !result.restored) {
-        std::fprintf(stderr, "dunmere-cli: the old configuration values were not all written back\n");
+        output.error(QStringLiteral("the old configuration values were not all written back"));
         return ExitFailure;
     }
     return ExitOk;

@@ -1,7 +1,7 @@
 #pragma once
 // dunmere-cli upgrade ADDR FILE [--yes] [--restore-config]: the firmware upgrade of the
-// Diagnostics page without the window. Status texts go to standard output, the progress bar
-// to standard error; Ctrl-C cancels after the block in flight.
+// Diagnostics page without the window. Status texts go to the output, the progress bar to
+// standard error; Ctrl-C cancels after the block in flight.
 
 #include <QStringList>
 
@@ -11,6 +11,8 @@ class TextSource;
 }  // namespace dunmere
 
 namespace dunmere::cli {
+
+class CliOutput;
 
 struct UpgradeOptions {
     int address = 0;
@@ -23,6 +25,8 @@ struct UpgradeOptions {
 [[nodiscard]] bool parseUpgradeOptions(const QStringList& args, UpgradeOptions& options, QString& error);
 
 // Runs the upgrade on the open link; the exit status (0 upgraded, 1 failed or cancelled).
-[[nodiscard]] int runUpgrade(Link& link, const TextSource& texts, const UpgradeOptions& options, int editionType);
+// JSON: address, file, previousFirmware, "status" (the status texts), "changed" (values the
+// new firmware changed), upgraded, and once upgraded firmware and checksum.
+[[nodiscard]] int runUpgrade(CliOutput& output, Link& link, const TextSource& texts, const UpgradeOptions& options, int editionType);
 
 }  // namespace dunmere::cli

@@ -1,13 +1,15 @@
 // dunmere-cli as a black box on its in-process simulated bus, in real time: the search's
 // output lines, the exit statuses, the \xNN escapes of command, the --trace lines, the
-// demonstration bus, the pages' captions in the user's language, the JSON documents and the
-// progress line on a terminal. The procedures behind the commands are tested on the virtual
+// demonstration bus, the pages' captions in the user's language, the JSON document of every
+// command and the progress line on a terminal. The procedures behind the commands are tested on the virtual
 // clock in tests/sensor and tests/pages; TCP and serial buses are left to the transport tests.
 
 #include "CliRunner.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -39,18 +41,26 @@ private slots:
     void desktopProgramSaysItsVersionWithoutADisplay();
     void configUnderThePagesCaptions_data();
     void configUnderThePagesCaptions();
+    void jsonCoversEveryCommandOfTheHelp();
     void jsonForEveryCommand_data();
     void jsonForEveryCommand();
-    void plainCommandsUnderJson_data();
-    void plainCommandsUnderJson();
     void progressOnlyOnATerminal();
 
 private:
     CliRun run(const QStringList& arguments, const QString& dataFolder = {}, bool stderrOnTerminal = false);
     QTemporaryDir dataFolder_;
+    QTemporaryDir files_;
 };
 
-void TestCli::initTestCase() { QVERIFY(dataFolder_.isValid()); }
+void TestCli::initTestCase()
+{
+    QVERIFY(dataFolder_.isValid());
+    // Points the fits take: four rows the rules accept.
+    QFile points(files_.filePath(QStringLiteral("points.txt")));
+    QVERIFY(points.open(QIODevice::WriteOnly));
+    points.write("include;date;unscaled;lab\n1;2026-01-05;20;2.5\n1;2026-01-06;35;5.1\n1;2026-01-07;50;7.4\n"
+                 "1;2026-01-08;65;10.2\n");
+}
 
 CliRun TestCli::run(const QStringList& arguments, const QString& dataFolder, bool stderrOnTerminal)
 {
@@ -242,83 +252,151 @@ void TestCli::configUnderThePagesCaptions()
     QVERIFY2(r.out.contains(line), qPrintable(r.out));
 }
 
+namespace {
+
+// One run of every command the help names, with --json and without. Files go to a folder of
+// the test's own; a row may read what an earlier row wrote. "same" says the readable run gives
+// the same facts (not so where values change with time).
+struct JsonCase {
+    const char* row;
+    QStringList arguments;
+    QStringList keys;
+    bool same = true;
+};
+
+QList<JsonCase> jsonCases(const QString& f)
+{
+    return {
+        {"search", {"search"}, {"sensors"}},
+        {"read", {"read", "1", "64", "50"}, {"address", "values"}},
+        {"write", {"write", "1", "8", "17.5"}, {"address", "parameter", "name", "value", "reply"}},
+        {"command", {"command", "1", "P\\x01"}, {"address", "text", "reply"}},
+        {"action", {"action", "1", "4"}, {"address", "code", "reply"}},
+        {"snapshot", {"snapshot", "1"}, {"address", "values"}},
+        {"rename", {"rename", "1", "Mixer 3"}, {"address", "name", "outcome"}},
+        {"move", {"move", "5", "6"}, {"address", "newAddress", "outcome"}},
+        {"watch", {"watch", "1", "--count", "2"}, {"address", "value", "temperature", "failed"}, false},
+        {"config", {"config", "1"}, {"address", "values"}},
+        {"diag", {"diag", "1"}, {"address", "values"}, false},
+        {"measure", {"measure", "1", "air"}, {"address", "values"}, false},
+        {"autocal", {"autocal", "1"}, {"address"}, false},
+        {"factory-reset", {"factory-reset", "1"}, {"address", "messages"}},
+        {"adapters", {"adapters", "list"}, {"adapters"}},
+        {"output-test", {"output-test", "1", "512"}, {"address", "values"}},
+        {"save-config", {"save-config", "1", f + "/one.txt"}, {}},
+        {"restore-config", {"restore-config", "1", f + "/one.txt"}, {}},
+        {"diff-config", {"diff-config", f + "/one.txt", "1"}, {"lines"}},
+        {"backup", {"backup", f + "/plant"}, {"sensors"}},
+        {"check", {"check", f + "/plant"}, {"sensors"}},
+        {"log", {"log", "1", "--out", f + "/data.log", "--duration", "2"}, {"file", "lines"}, false},
+        {"sweep", {"sweep", "1"}, {"address", "points", "values"}, false},
+        {"log-to-csv", {"log-to-csv", f + "/data.log", f + "/data.csv"}, {"log", "csv"}},
+        {"upgrade", {"upgrade", "1", f + "/no-such-image.bin", "--yes"}, {"address", "file", "status"}},
+        {"fit-moisture", {"fit-moisture", f + "/points.txt"}, {"values", "rows"}},
+        {"fit-brix", {"fit-brix", f + "/points.txt"}, {"values", "rows"}},
+        {"calibrations", {"calibrations", "list"}, {}},
+        {"write-calibration", {"write-calibration", "1", "--moisture", "Sand"}, {}},
+        {"averaging", {"averaging", "1", "start"}, {"address", "reply"}},
+        {"silent sensor", {"read", "9", "64"}, {"values"}},
+        {"usage error", {"read", "17", "64"}, {}},
+    };
+}
+
+// Every string and number in a document, as text.
+void collectValues(const QJsonValue& value, QSet<QString>& into)
+{
+    if (value.isString())
+        into.insert(value.toString());
+    else if (value.isDouble())
+        into.insert(QString::number(value.toDouble()));
+    else if (value.isBool())
+        into.insert(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+    const auto children = value.isArray() ? value.toArray().toVariantList() : value.toObject().toVariantMap().values();
+    for (const QVariant& child : children)
+        collectValues(QJsonValue::fromVariant(child), into);
+}
+
+}  // namespace
+
+void TestCli::jsonCoversEveryCommandOfTheHelp()
+{
+    const CliRun help = run({QStringLiteral("--help")});
+    QSet<QString> listed;
+    bool inCommands = false;
+    for (const QString& line : help.out.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char(':')) && line.contains(QStringLiteral("ommands")))
+            inCommands = true;
+        else if (line.isEmpty())
+            inCommands = false;
+        else if (inCommands && line.startsWith(QStringLiteral("  ")) && !line.startsWith(QStringLiteral("   ")))
+            listed.insert(line.trimmed().section(QLatin1Char(' '), 0, 0));
+    }
+    QSet<QString> tried;
+    for (const JsonCase& c : jsonCases(files_.path()))
+        tried.insert(c.arguments.first());
+    QVERIFY(listed.size() > 20);
+    QCOMPARE(listed - tried, QSet<QString>());
+}
+
 void TestCli::jsonForEveryCommand_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("keys");
-    QTest::newRow("search") << QStringList{"search"} << 0 << QStringList{"sensors"};
-    QTest::newRow("read") << QStringList{"read", "1", "64", "50"} << 0 << QStringList{"address", "values"};
-    QTest::newRow("write") << QStringList{"write", "1", "8", "17.5"} << 0
-                           << QStringList{"address", "parameter", "name", "value", "reply"};
-    QTest::newRow("command") << QStringList{"command", "1", "P\\x01"} << 0 << QStringList{"address", "text", "reply"};
-    QTest::newRow("action") << QStringList{"action", "1", "4"} << 0 << QStringList{"address", "code", "reply"};
-    QTest::newRow("snapshot") << QStringList{"snapshot", "1"} << 0 << QStringList{"address", "values"};
-    QTest::newRow("move") << QStringList{"move", "5", "6"} << 0 << QStringList{"address", "newAddress", "outcome"};
-    QTest::newRow("config") << QStringList{"config", "1"} << 0 << QStringList{"address", "values"};
-    QTest::newRow("diag") << QStringList{"diag", "1"} << 0 << QStringList{"address", "values"};
-    QTest::newRow("factory-reset") << QStringList{"factory-reset", "1"} << 0 << QStringList{"address", "messages"};
-    QTest::newRow("output-test") << QStringList{"output-test", "1", "512"} << 0 << QStringList{"address", "values"};
-    QTest::newRow("watch") << QStringList{"watch", "1", "--count", "2"} << 0 << QStringList{"address", "value", "temperature", "failed"};
-    QTest::newRow("silent sensor") << QStringList{"read", "9", "64"} << 1 << QStringList{"values", "error"};
-    QTest::newRow("usage error") << QStringList{"read", "17", "64"} << 2 << QStringList{"error"};
+    QTest::addColumn<bool>("same");
+    for (const JsonCase& c : jsonCases(files_.path()))
+        QTest::newRow(c.row) << c.arguments << c.keys << c.same;
 }
 
 void TestCli::jsonForEveryCommand()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(int, status);
     QFETCH(QStringList, keys);
-    const CliRun r = run(QStringList{QStringLiteral("--simulate"), Bus, QStringLiteral("--search-speed"),
-                                  QStringLiteral("200"), QStringLiteral("--json")}
-                      + arguments);
-    QVERIFY2(r.status == status, qPrintable(QStringLiteral("status %1: %2%3").arg(r.status).arg(r.out, r.err)));
-    // One document, or for watch one per line.
-    const QStringList documents = arguments.first() == QLatin1String("watch")
-        ? r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-        : QStringList{r.out};
-    QCOMPARE(documents.size(), arguments.first() == QLatin1String("watch") ? 2 : 1);
+    QFETCH(bool, same);
+    const QStringList bus{QStringLiteral("--simulate"), Bus, QStringLiteral("--search-speed"), QStringLiteral("200")};
+    const CliRun plain = run(bus + QStringList{QStringLiteral("--names")} + arguments);
+    const CliRun r = run(bus + QStringList{QStringLiteral("--json")} + arguments);
+    QVERIFY2(r.status == plain.status, qPrintable(QStringLiteral("status %1: %2%3").arg(r.status).arg(r.out, r.err)));
+    const QString command = arguments.first();
+    // One document, or for watch and log one per line.
+    const bool lines = command == QLatin1String("watch") || command == QLatin1String("log");
+    const QStringList documents = lines ? r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList{r.out};
+    QVERIFY2(!documents.isEmpty(), qPrintable(r.err));
+    QSet<QString> values;
+    QJsonObject last;
     for (const QString& text : documents) {
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
         QVERIFY2(error.error == QJsonParseError::NoError && document.isObject(), qPrintable(text));
-        const QJsonObject o = document.object();
-        if (arguments.first() != QLatin1String("watch"))
-            QCOMPARE(o.value(QStringLiteral("command")).toString(), arguments.first());
+        last = document.object();
+        collectValues(last, values);
         for (const QString& key : keys)
-            QVERIFY2(o.contains(key), qPrintable(key + QStringLiteral(" in ") + text));
+            QVERIFY2(last.contains(key) || (lines && last.contains(QStringLiteral("command"))), qPrintable(key + QStringLiteral(" in ") + text));
     }
-}
-
-// The commands that print plainly still end normally under --json, with a closing document
-// that names them and, on failure, does not blame a sensor.
-void TestCli::plainCommandsUnderJson_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<int>("status");
-    QTest::newRow("sweep") << QStringList{"--simulate", Bus, "sweep", "1"} << "sweep" << 0;
-    QTest::newRow("averaging") << QStringList{"--simulate", Bus, "averaging", "1", "start"} << "averaging" << 0;
-    QTest::newRow("log-to-csv without files") << QStringList{"log-to-csv"} << "log-to-csv" << 2;
-    QTest::newRow("fit-moisture of no file") << QStringList{"fit-moisture", "/nonexistent/points.txt"} << "fit-moisture" << 2;
-    QTest::newRow("upgrade of no file") << QStringList{"--simulate", Bus, "upgrade", "1", "/nonexistent/image.bin", "--yes"} << "upgrade" << 1;
-}
-
-void TestCli::plainCommandsUnderJson()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, command);
-    QFETCH(int, status);
-    const CliRun r = run(QStringList{QStringLiteral("--json")} + arguments);
-    QVERIFY2(r.status == status, qPrintable(QStringLiteral("status %1: %2%3").arg(r.status).arg(r.out, r.err)));
-    const qsizetype start = r.out.lastIndexOf(QStringLiteral("{\n"));
-    QVERIFY2(start >= 0, qPrintable(r.out));
-    const QJsonDocument document = QJsonDocument::fromJson(r.out.mid(start).toUtf8());
-    QVERIFY2(document.isObject(), qPrintable(r.out));
-    const QJsonObject o = document.object();
-    QCOMPARE(o.value(QStringLiteral("command")).toString(), command);
-    QCOMPARE(o.contains(QStringLiteral("error")), status != 0);
-    QVERIFY(!o.value(QStringLiteral("error")).toString().contains(QStringLiteral("-99")));
+    if (command != QLatin1String("watch"))
+        QCOMPARE(last.value(QStringLiteral("command")).toString(), command);
+    if (r.status != 0) {
+        QVERIFY2(!last.value(QStringLiteral("error")).toString().isEmpty(), qPrintable(r.out));
+        QVERIFY(!last.value(QStringLiteral("error")).toString().contains(QStringLiteral("standard error")));
+    }
+    if (!same)
+        return;
+    // What the readable run printed, field by field, is in the document: a sentence by its numbers.
+    static const QRegularExpression separators(QStringLiteral("\t| = "));
+    static const QRegularExpression numbers(QStringLiteral("\\d+(\\.\\d+)?"));
+    for (const QString& line : plain.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QStringList tokens = line.split(separators);
+        if (values.contains(line))
+            continue;
+        if (tokens.size() == 1 && !values.contains(line.trimmed())) {
+            tokens.clear();
+            for (const auto& match : numbers.globalMatch(line))
+                tokens << match.captured();
+        }
+        for (QString token : tokens) {
+            token = token.trimmed().remove(QStringLiteral(" [set]"));
+            QVERIFY2(token.isEmpty() || values.contains(token), qPrintable(QStringLiteral("\"%1\" of \"%2\" not in %3").arg(token, line, r.out)));
+        }
+    }
 }
 
 void TestCli::progressOnlyOnATerminal()

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,12 +30,13 @@ private slots:
     void searchOnSeveralBuses();
     void diagNamesTheSetStatusFlags();
     void backupThenCheck();
+    void busesSideBySideSaveWhatOneAtATimeSaves();
     void lostConnectionEndsTheWatch_data();
     void lostConnectionEndsTheWatch();
 
 private:
     // Starts a simulator on both front ends; its TCP endpoint and pseudo-terminal.
-    static bool startSim(QProcess& sim, QString& tcp, QString& pty);
+    static bool startSim(QProcess& sim, QString& tcp, QString& pty, const QString& sensors = QStringLiteral("1:89:Q8900017:Mixer 2,4:45"));
     QString cli(const QStringList& arguments, int& status);
     QProcess sim_;
     QString tcp_;
@@ -42,20 +44,21 @@ private:
     QTemporaryDir dataFolder_;
 };
 
-bool TestCliOnRealBus::startSim(QProcess& sim, QString& tcp, QString& pty)
+bool TestCliOnRealBus::startSim(QProcess& sim, QString& tcp, QString& pty, const QString& sensors)
 {
 #ifndef DUNMERE_SIM
     Q_UNUSED(sim);
     Q_UNUSED(tcp);
     Q_UNUSED(pty);
+    Q_UNUSED(sensors);
     return false;
 #else
     // A fast line keeps these real-time runs short; the wire's timing is tested elsewhere.
     SimEndpoints endpoints;
     const bool ready = startSimProgram(sim, QStringLiteral(DUNMERE_SIM),
-                                       {QStringLiteral("--sensors"), QStringLiteral("1:89:Q8900017:Mixer 2,4:45"),
-                                        QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--pty"),
-                                        QStringLiteral("--baud"), QStringLiteral("115200")},
+                                       {QStringLiteral("--sensors"), sensors, QStringLiteral("--tcp"),
+                                        QStringLiteral("127.0.0.1:0"), QStringLiteral("--pty"), QStringLiteral("--baud"),
+                                        QStringLiteral("115200")},
                                        endpoints);
     tcp = endpoints.tcp;
     pty = endpoints.pty;
@@ -225,6 +228,82 @@ void TestCliOnRealBus::backupThenCheck()
              qPrintable(out));
     sim.kill();
     sim.waitForFinished(5000);
+}
+
+// Three adapters backed up side by side write the files three runs one bus at a time write,
+// and report in the order the buses were given; an adapter that does
+// not answer is reported as such and stops none of the others.
+void TestCliOnRealBus::busesSideBySideSaveWhatOneAtATimeSaves()
+{
+    const QStringList sensors{QStringLiteral("1:89:Q8900101,3:77:Q7700103"), QStringLiteral("2:45:Q4500202"),
+                              QStringLiteral("1:89:Q8900301,16:89:Q8900316")};
+    QProcess sims[3];
+    QStringList buses;
+    for (int k = 0; k < 3; ++k) {
+        QString tcp, pty;
+        QVERIFY(startSim(sims[k], tcp, pty, sensors[k]));
+        buses << tcp;
+    }
+    // A loopback port nothing listens on: the adapter is switched off.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString off = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+
+    QTemporaryDir folder;
+    const QString sideBySide = folder.filePath(QStringLiteral("side-by-side"));
+    const QString oneByOne = folder.filePath(QStringLiteral("one-by-one"));
+    QFile list(folder.filePath(QStringLiteral("buses.txt")));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(("# the plant\n" + buses[0] + "\n" + off + "\n\n" + buses[1] + "\n" + buses[2] + "\n").toUtf8());
+    list.close();
+    int status = -1;
+    const QString out = cli({QStringLiteral("--buses"), list.fileName(), QStringLiteral("--search-speed"), QStringLiteral("200"),
+                             QStringLiteral("backup"), sideBySide},
+                            status);
+    QCOMPARE(status, 1);
+    QStringList expected;
+    for (int k = 0; k < 3; ++k) {
+        int one = -1;
+        cli({QStringLiteral("--tcp"), buses[k], QStringLiteral("--search-speed"), QStringLiteral("200"), QStringLiteral("backup"),
+             oneByOne},
+            one);
+        QCOMPARE(one, 0);
+        for (const QString& sensor : sensors[k].split(QLatin1Char(','))) {
+            const QString address = sensor.section(QLatin1Char(':'), 0, 0);
+            const QString identity = sensor.section(QLatin1Char(':'), 2, 2);
+            expected << QStringList{buses[k], address, identity, QStringLiteral("saved"),
+                                    sideBySide + QLatin1Char('/') + identity + QStringLiteral(".txt")}
+                            .join(QLatin1Char('\t'));
+        }
+    }
+    QCOMPARE(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+    // The same files, value for value, as the program itself compares them.
+    const QStringList names = QDir(oneByOne).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(QDir(sideBySide).entryList(QDir::Files, QDir::Name), names);
+    QCOMPARE(names.size(), 5);
+    for (const QString& name : names) {
+        int same = -1;
+        cli({QStringLiteral("diff-config"), sideBySide + QLatin1Char('/') + name, oneByOne + QLatin1Char('/') + name}, same);
+        QVERIFY2(same == 0, qPrintable(name));
+    }
+
+    // The switched-off adapter says why, under JSON too, and check still runs on the others.
+    const CliRun json = CliRunner(QStringLiteral(DUNMERE_CLI), dataFolder_.path())
+                            .run({QStringLiteral("--tcp"), buses[1], QStringLiteral("--tcp"), off, QStringLiteral("--search-speed"),
+                                  QStringLiteral("200"), QStringLiteral("--json"), QStringLiteral("check"), sideBySide});
+    QCOMPARE(json.status, 1);
+    const QJsonObject document = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QVERIFY2(document.value(QStringLiteral("error")).toString().contains(off), qPrintable(json.out));
+    const QJsonArray checked = document.value(QStringLiteral("sensors")).toArray();
+    QCOMPARE(checked.first().toObject().value(QStringLiteral("outcome")).toString(), QStringLiteral("equal"));
+    QCOMPARE(checked.first().toObject().value(QStringLiteral("bus")).toString(), buses[1]);
+    // The files of the other two adapters' sensors were not found on these buses.
+    QCOMPARE(checked.size(), 1 + 4);
+    for (QProcess& sim : sims) {
+        sim.kill();
+        sim.waitForFinished(5000);
+    }
 }
 
 void TestCliOnRealBus::lostConnectionEndsTheWatch_data()

@@ -8,6 +8,7 @@
 #include "../firmware/FirmwareFiles.h"
 #include "SimBench.h"
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliOutput.h"
 #include "app/cli/CliUpgrade.h"
 
 #include <QProcess>
@@ -56,7 +57,8 @@ private slots:
         options.file = threeImageFile;
         options.yes = true;
         options.restoreConfig = true;
-        QCOMPARE(cli::runUpgrade(bench.link, texts, options, 0), int(cli::ExitOk));
+        cli::CliOutput output(cli::Options::Output::Labels, QStringLiteral("upgrade"));
+        QCOMPARE(cli::runUpgrade(output, bench.link, texts, options, 0), int(cli::ExitOk));
         QCOMPARE(sensor->firmwareText(), QByteArray("QX0089 v1.13"));
         QCOMPARE(sensor->parameters().value(14), QByteArray("4"));
     }
