@@ -291,6 +291,7 @@ QList<JsonCase> jsonCases(const QString& f)
         {"log", {"log", "1", "--out", f + "/data.log", "--duration", "2"}, {"file", "lines"}, false},
         {"sweep", {"sweep", "1"}, {"address", "points", "values"}, false},
         {"log-to-csv", {"log-to-csv", f + "/data.log", f + "/data.csv"}, {"log", "csv"}},
+        {"health", {"health", "--seconds", "1", "1"}, {"seconds", "addresses", "bus", "hints"}, false},
         {"upgrade", {"upgrade", "1", f + "/no-such-image.bin", "--yes"}, {"address", "file", "status"}},
         {"fit-moisture", {"fit-moisture", f + "/points.txt"}, {"values", "rows"}},
         {"fit-brix", {"fit-brix", f + "/points.txt"}, {"values", "rows"}},
