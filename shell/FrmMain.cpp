@@ -444,6 +444,9 @@ void FrmMain::onMenuClicked(const QString& key)
     case MenuCommand::Kind::SearchSpeed:
         chooseSearchSpeed(command.number);
         break;
+    case MenuCommand::Kind::BusHealth:
+        openBusWindow();
+        break;
     case MenuCommand::Kind::SearchAdapters:
     case MenuCommand::Kind::EditAdapters:
     case MenuCommand::Kind::AddAdapter:

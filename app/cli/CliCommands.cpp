@@ -3,6 +3,7 @@
 #include "CliAdapters.h"
 #include "CliBackup.h"
 #include "CliConfigFileCommands.h"
+#include "CliHealth.h"
 #include "CliHistory.h"
 #include "CliPages.h"
 #include "CliPlant.h"
@@ -435,6 +436,7 @@ CommandFn commandFunction(const QString& name)
         {QStringLiteral("log"), logCommand(runLog)},
         {QStringLiteral("sweep"), logCommand(runSweep)},
         {QStringLiteral("log-to-csv"), logToCsv},
+        {QStringLiteral("health"), RunHealth},
         {QStringLiteral("adapters"), [](Session& s, const QStringList& args) {
              return runAdaptersCommand(s.output, args, s.messages, s.texts);
          }},

@@ -134,6 +134,15 @@ constexpr std::array<CommandText, 26> Commands{{
     {"log-to-csv", "log-to-csv LOGFILE CSVFILE",
      "Converts a data log written by the data window or by log into CSV (UTF-8, comma-separated,\n"
      "ISO 8601 times, one column per sensor and reading). Needs no bus.\nJSON: log and csv."},
+    {"health", "health [--seconds N] [ADDR...]",
+     "Polls the sensors at ADDR... (or, with none given, those a search finds) for N seconds\n"
+     "(default 10), then prints the bus counters of each address: exchanges, answered first\n"
+     "time, retries, time-outs, checksum failures, broken frames, replies from another\n"
+     "address, late replies, noise bytes and round trip (min / median / max ms), separated\n"
+     "by TAB under a line of captions; then the bytes nobody asked for and another master's\n"
+     "commands, and the hints the counters point at. Exit status 0 when no hint shows.\n"
+     "JSON: seconds, \"addresses\" (each with its counters and roundTripMs), \"bus\" and\n"
+     "\"hints\" (kind, address and text)."},
     {"upgrade", "upgrade ADDR FILE [--yes] [--restore-config]",
      "Replaces the firmware of the sensor at ADDR with its image from the firmware file FILE,\n"
      "restarts it and prints the new firmware text and checksum. Asks first unless --yes is\n"
@@ -363,8 +372,9 @@ QString programHelp()
         "  --language N        captions in language N of config.ini (default: as the window)\n"
         "Options:\n"
         "  --search-speed MS   probe time-out of the search (default 1000)\n"
-        "  --trace             every frame sent and received, in hex with a time stamp, on\n"
-        "                      standard error\n"
+        "  --trace             every frame sent and received on standard error, as the Bus\n"
+        "                      window shows it: time, > or <, address, frame code, text (hex\n"
+        "                      for binary frames and noise) and the fault, if any\n"
         "  --version           the program's version\n"
         "  --help              this text; COMMAND --help describes a command\n\n"
         "Commands:\n");
