@@ -1,6 +1,5 @@
 #include "Link.h"
 
-
 #include "BusMonitor.h"
 #include "LinkObserver.h"
 #include "Clock.h"
