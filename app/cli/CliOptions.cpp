@@ -16,7 +16,7 @@ struct CommandText {
     const char* description;
 };
 
-constexpr std::array<CommandText, 26> Commands{{
+constexpr std::array<CommandText, 27> Commands{{
     {"search", "search",
      "Searches the bus and prints one line per sensor found, in address order: address,\n"
      "identity, name, firmware text, type code and firmware version, separated by TAB.\n"
