@@ -97,6 +97,8 @@ FrmMain::FrmMain(Link& link, LanguageTexts& texts, TransportFactory& factory, QW
 FrmMain::~FrmMain()
 {
     taskTimer_.stop();
+    // An open calibration window works on this window's link, texts and messages.
+    delete calibrationWindow_;
     SetLinkObserver(link_, nullptr);
     ethernet_->unloadAll();
     sensorModel_.setReport(nullptr);
@@ -138,9 +140,11 @@ void FrmMain::buildMainTab()
 
 void FrmMain::placePageContainers()
 {
-    // Below two rows of tabs, so the pages fit whether or not the Advanced tab is on show.
+    // Below two rows of tabs, so the pages fit whether or not the Advanced tab is on show, and
+    // within the border MainTab draws around its pages.
     const int top = 2 * maintab::TabHeightPixels + 6;
-    const QRect page(4, top, mainTab_->width() - 8, mainTab_->height() - top - 4);
+    const QRect border = mainTab_->PageRect();
+    const QRect page(border.left(), top, border.width(), border.bottom() - top + 1);
     for (QWidget* container : pageContainers_)
         container->setGeometry(page);
 }
@@ -439,6 +443,9 @@ void FrmMain::onMenuClicked(const QString& key)
         break;
     case MenuCommand::Kind::SearchSpeed:
         chooseSearchSpeed(command.number);
+        break;
+    case MenuCommand::Kind::BusHealth:
+        openBusWindow();
         break;
     case MenuCommand::Kind::SearchAdapters:
     case MenuCommand::Kind::EditAdapters:

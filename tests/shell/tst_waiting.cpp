@@ -162,7 +162,7 @@ struct Bench {
     {
         f.bus.clearReceived();
         bool started = false;
-        QObject::connect(&f.link, &Link::traffic, &f.main, [&](bool outgoing, const QByteArray&) {
+        const QMetaObject::Connection watch = QObject::connect(&f.link, &Link::traffic, &f.main, [&](bool outgoing, const QByteArray&) {
             if (!outgoing || started || !InputHold::active())
                 return;
             started = true;
@@ -172,6 +172,7 @@ struct Bench {
         QTest::mouseClick(button(), Qt::LeftButton);
         // The procedure's end shows as its button back, unless the close ended the program first.
         f.clock.clock.runUntil([&] { return f.exits > 0 || (started && procedure.done(f)); }, 900'000);
+        QObject::disconnect(watch);
         return payloads(f.bus.received());
     }
 
