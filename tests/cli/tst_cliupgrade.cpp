@@ -59,8 +59,11 @@ private:
     QString path_;
 };
 
-// The block command of block n as --trace shows it: "00003," in hex.
-QByteArray tracedBlock(int n) { return QByteArray::number(n).rightJustified(5, '0').append(',').toHex(' '); }
+// Whether a --trace output shows the block command of block n: "00003," in hex, either case.
+bool tracesBlock(const QByteArray& trace, int n)
+{
+    return trace.toUpper().contains(QByteArray::number(n).rightJustified(5, '0').append(',').toHex(' ').toUpper());
+}
 
 }  // namespace
 
@@ -202,7 +205,7 @@ private slots:
         QProcess* process = start({QStringLiteral("--trace"), QStringLiteral("upgrade"), QStringLiteral("1"), threeImageFile,
                                    QStringLiteral("--yes")});
         QByteArray err;
-        QTRY_VERIFY_WITH_TIMEOUT((err += process->readAllStandardError()).contains(tracedBlock(3)), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(tracesBlock(err += process->readAllStandardError(), 3), 30000);
         ::kill(pid_t(process->processId()), SIGINT);
         const CliRun r = finish(process);
         QCOMPARE(r.status, 1);
@@ -229,7 +232,7 @@ private slots:
         QVERIFY(r.err.contains(QStringLiteral("[y/N]")));
         QVERIFY2(r.out.contains(QStringLiteral("Upgrade Cancelled\nNothing was sent: the sensor keeps its firmware.")),
                  qPrintable(r.out));
-        QVERIFY(!r.err.contains(QString::fromLatin1(tracedBlock(0))));
+        QVERIFY(!tracesBlock(r.err.toUtf8(), 0));
     }
 };
 
