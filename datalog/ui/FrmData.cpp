@@ -5,6 +5,7 @@
 #include "datalog/CsvExport.h"
 #include "link/Clock.h"
 #include "link/DebugLog.h"
+#include "link/ExchangeGuard.h"
 #include "link/FileDialogs.h"
 #include "link/InputHold.h"
 #include "link/Link.h"
@@ -12,8 +13,7 @@
 #include "link/ValueFormat.h"
 #include "sensor/FixedPoint.h"
 #include "sensor/SensorModel.h"
-#include "shell/core/ExchangeGuard.h"
-#include "shell/core/Twips.h"
+#include "widgets/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
