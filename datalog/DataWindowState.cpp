@@ -20,7 +20,6 @@ void DataWindowState::start()
     acquisition_.ClearRequested = true;
     acquisition_.TimeOrigin.reset();
     running = true;
-    exitRequested = false;
     log_.LogStartPending = false;
 }
 

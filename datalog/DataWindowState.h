@@ -37,7 +37,8 @@ public:
     bool exited = false;
     bool drawing = false;  // the graph is being drawn: a close waits for the next pass
 
-    // Opening: the trend from empty, no log started, no close asked.
+    // Opening: the trend from empty, no log started. A close asked while the window opened
+    // stands.
     void start();
     // A close request. False when one is asked already or the window has gone; else the turn
     // in progress ends at its next exchange, its line not logged.

@@ -197,8 +197,11 @@ void FrmData::open(QWidget* mainWindow)
     acquisition_.setRows(rows, ctx_.sensors.SelectedRow());
     acquisition_.setBrixAvailable(ctx_.brixAvailable);
     applyTexts();
+    // Shown while the sensors are read, so the user sees what takes the time. A close asked
+    // meanwhile is served once the window runs.
+    if (!ctx_.link.state().ProgramClosing)
+        show();
     {
-        // Up to five reads per sensor, each with its tries: the hourglass meanwhile.
         QApplication::setOverrideCursor(Qt::WaitCursor);
         ExchangeGuard::Scope busy(ctx_.guard);
         readHeaderFacts();
@@ -215,11 +218,10 @@ void FrmData::open(QWidget* mainWindow)
     syncTicked();
     LblTime1->setText(QStringLiteral("0"));
     LblTime2->setText(QStringLiteral("100"));
-    LblLog->clear();
     LblLogTime->clear();
     opening_ = false;
 
-    if (!ctx_.link.state().ProgramClosing)
+    if (!ctx_.link.state().ProgramClosing && !state_.exitRequested)
         show();
     trendTimer_.start();
     drawTimer_.start();

@@ -27,8 +27,16 @@ void FrmData::readHeaderFacts()
         LblSensor[i]->show();
         if (ctx_.link.state().ProgramClosing)
             continue;
+        // Up to five reads of three tries each per sensor: the user sees which one is read.
+        LblLog->setText(QStringLiteral("%1 - %2 %3  %4 (%5/%6)")
+                            .arg(t("LangWorking"), t("LangSensor"))
+                            .arg(rows[i])
+                            .arg(record.Name)
+                            .arg(i + 1)
+                            .arg(rows.size()));
         headerFacts_ << ReadHeaderFacts(ctx_.link, rows[i], record, HasSecondChannel(record.TypeCode), ctx_.texts);
     }
+    LblLog->clear();
 }
 
 void FrmData::syncTicked()
