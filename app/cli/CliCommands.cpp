@@ -6,6 +6,7 @@
 #include "CliHistory.h"
 #include "CliPages.h"
 #include "CliPlant.h"
+#include "CliReport.h"
 #include "CliSession.h"
 #include "CliCalibration.h"
 #include "CliLogCommands.h"
@@ -321,12 +322,6 @@ int watch(Session& s, const QStringList& args)
     return failure ? ExitFailure : ExitOk;
 }
 
-// Settings/Type: 1 is the Brix edition.
-int editionType()
-{
-    return ReadSetting(QStringLiteral("Settings"), QStringLiteral("Type"), ConfigFilePath()) == QLatin1String("1") ? 1 : 0;
-}
-
 int upgrade(Session& s, const QStringList& args)
 {
     UpgradeOptions options;
@@ -427,6 +422,7 @@ CommandFn commandFunction(const QString& name)
         {QStringLiteral("backup"), Backup},
         {QStringLiteral("check"), Check},
         {QStringLiteral("history"), runHistoryCommand},
+        {QStringLiteral("report"), runReport},
         {QStringLiteral("log"), logCommand(runLog)},
         {QStringLiteral("sweep"), logCommand(runSweep)},
         {QStringLiteral("log-to-csv"), logToCsv},
