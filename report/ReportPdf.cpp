@@ -25,16 +25,19 @@ double mm(double millimetres) { return millimetres * Dpi / 25.4; }
 
 QString t(const TextSource& texts, const char* key) { return texts.text(QString::fromLatin1(key)); }
 
-// The family that holds the language's script: the CJK faces for Japanese, Chinese and
-// Korean, Noto Sans (Latin, Cyrillic, Vietnamese) otherwise.
-QString familyFor(int language)
+// Noto Sans for Latin, Cyrillic and Vietnamese (and the identities, names and numbers of
+// every report), then the CJK face of the language for what Noto Sans lacks.
+QStringList familiesFor(int language)
 {
+    QStringList families{QStringLiteral("Noto Sans")};
     switch (language) {
-    case 9: return QStringLiteral("Noto Sans CJK JP");
-    case 10: return QStringLiteral("Noto Sans CJK SC");
-    case 12: return QStringLiteral("Noto Sans CJK KR");
-    default: return QStringLiteral("Noto Sans");
+    case 9: families << QStringLiteral("Noto Sans CJK JP"); break;
+    case 10: families << QStringLiteral("Noto Sans CJK SC"); break;
+    case 12: families << QStringLiteral("Noto Sans CJK KR"); break;
+    default: break;
     }
+    families << QStringLiteral("DejaVu Sans");
+    return families;
 }
 
 // 1, 2 or 5 times a power of ten, near range / 5.
@@ -61,7 +64,7 @@ QString tickText(double value, double step)
 class PageFlow {
 public:
     PageFlow(QPdfWriter& writer, QPainter& painter, const QString& footer, int language)
-        : writer_(writer), painter_(painter), footer_(footer), family_(familyFor(language))
+        : writer_(writer), painter_(painter), footer_(footer), families_(familiesFor(language))
     {
         const QRectF page = writer.pageLayout().paintRectPixels(Dpi);
         area_ = QRectF(mm(MarginMm), mm(MarginMm), page.width() - 2 * mm(MarginMm), page.height() - 2.6 * mm(MarginMm));
@@ -71,9 +74,12 @@ public:
 
     QFont font(double points, bool bold = false) const
     {
-        QFont f(family_);
+        QFont f;
+        f.setFamilies(families_);
         f.setPointSizeF(points);
         f.setBold(bold);
+        // No ligatures: text copied out of the report reads as it was written.
+        f.setStyleStrategy(QFont::PreferNoShaping);
         return f;
     }
 
@@ -273,7 +279,7 @@ public:
         painter_.setPen(QPen(Qt::black, mm(0.2)));
         painter_.setBrush(QColor(0xE0, 0x30, 0x30));
         for (const QPointF& p : c.points)
-            painter_.drawEllipse(at(p), mm(1.1), mm(1.1));
+            painter_.drawEllipse(at(p), mm(1.5), mm(1.5));
         painter_.restore();
         y_ += height + mm(2);
     }
@@ -290,7 +296,7 @@ private:
     QPdfWriter& writer_;
     QPainter& painter_;
     QString footer_;
-    QString family_;
+    QStringList families_;
     QRectF area_;
     double y_ = 0;
     int page_ = 1;
