@@ -194,7 +194,11 @@ public:
             y_ += height;
         };
         auto header = [&] { paintRow(table.header, bold, drawRow(table.header, bold)); };
-        ensure(drawRow(table.header, bold) * 2);
+        // The header never stands alone at a page's foot: a few rows come with it.
+        double opening = drawRow(table.header, bold);
+        for (qsizetype r = 0; r < std::min<qsizetype>(table.rows.size(), 4); ++r)
+            opening += drawRow(table.rows[r], f);
+        ensure(opening);
         header();
         for (const QStringList& row : table.rows) {
             const double height = drawRow(row, f);

@@ -150,7 +150,7 @@ constexpr std::array<CommandText, 27> Commands{{
      "nothing. One line per sensor: address, identity, name and complete or the values not\n"
      "read. Exit status 1 when a sensor did not answer everything (the report says which).\n"
      "JSON: file, written and \"sensors\", each with address, answered, identity, name,\n"
-     "firmware, type, complete, missing (caption, why), calibration and changes."},
+     "firmware, type, complete, missing (caption, why), calibration, changes and state."},
 }};
 
 const CommandText* findCommand(const QString& name)

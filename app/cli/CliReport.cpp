@@ -63,7 +63,7 @@ QString state(const SensorReport& r, const TextSource& texts)
          + named.join(QStringLiteral(", "));
 }
 
-QJsonObject sensorJson(const SensorReport& r)
+QJsonObject sensorJson(const SensorReport& r, const TextSource& texts)
 {
     QJsonArray missing;
     for (const ReportLine& m : r.missing)
@@ -73,7 +73,8 @@ QJsonObject sensorJson(const SensorReport& r)
             {QStringLiteral("firmware"), r.firmware},   {QStringLiteral("type"), r.typeCode},
             {QStringLiteral("complete"), r.complete()}, {QStringLiteral("missing"), missing},
             {QStringLiteral("calibration"), r.calibration ? r.calibration->heading : QString()},
-            {QStringLiteral("changes"), int(r.changes.rows.size())}};
+            {QStringLiteral("changes"), int(r.changes.rows.size())},
+            {QStringLiteral("state"), state(r, texts)}};
 }
 
 }  // namespace
@@ -125,7 +126,7 @@ int runReport(Session& s, const QStringList& arguments)
     for (const SensorReport& r : report->sensors) {
         complete = complete && r.complete();
         s.output.line(QStringLiteral("%1\t%2\t%3\t%4").arg(r.address).arg(r.identity, r.name, state(r, s.texts)));
-        s.output.append(QStringLiteral("sensors"), sensorJson(r));
+        s.output.append(QStringLiteral("sensors"), sensorJson(r, s.texts));
     }
     if (!written.written) {
         s.output.error(s.texts.text(QStringLiteral("ReportFileError")).arg(file, written.error));
@@ -133,6 +134,11 @@ int runReport(Session& s, const QStringList& arguments)
     }
     s.output.set(QStringLiteral("written"), true);
     s.output.line(s.texts.text(QStringLiteral("ReportSaved")).arg(file));
+    // Why the status says so: the sensors the report could not read whole.
+    for (const SensorReport& r : report->sensors) {
+        if (!r.complete())
+            s.output.noteError(QStringLiteral("%1 %2: %3").arg(s.texts.text(QStringLiteral("LangAddress"))).arg(r.address).arg(state(r, s.texts)));
+    }
     return complete ? ExitOk : ExitFailure;
 }
 
