@@ -1,5 +1,6 @@
 #include "CliReport.h"
 
+#include "CliInterrupt.h"
 #include "CliSession.h"
 
 #include "calibration/CalibrationStore.h"
@@ -8,20 +9,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <csignal>
 
 namespace dunmere::cli {
 
 namespace {
-
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void reportInterrupted(int)
-{
-    interrupted = 1;
-    // A second Ctrl-C ends the program at once.
-    std::signal(SIGINT, SIG_DFL);
-}
 
 // Which sensor is being read, on the progress line; Ctrl-C ends the reading.
 class Progress final : public ReportProgress {
@@ -31,7 +22,7 @@ public:
     {
         output_.progress().show(texts_.text(QStringLiteral("ReportReading")).arg(index + 1).arg(count).arg(address));
     }
-    bool cancelled() override { return interrupted != 0; }
+    bool cancelled() override { return InterruptScope::interrupted(); }
 
 private:
     const CliOutput& output_;
@@ -109,10 +100,10 @@ int runReport(Session& s, const QStringList& arguments)
                           CalibrationStorePath(CalibrationKind::Moisture), CalibrationStorePath(CalibrationKind::Brix),
                           &s.history, from, QDateTime::currentDateTime()};
     Progress progress(s.output, s.texts);
-    interrupted = 0;
-    const auto previous = std::signal(SIGINT, reportInterrupted);
-    const auto report = ReadBusReport(env, addresses, progress);
-    std::signal(SIGINT, previous);
+    const auto report = [&] {
+        const InterruptScope interrupt;
+        return ReadBusReport(env, addresses, progress);
+    }();
     s.output.progress().clear();
     if (!report) {
         s.output.error(s.texts.text(QStringLiteral("ReportCancelled")));

@@ -1,5 +1,6 @@
 #include "CliUpgrade.h"
 
+#include "CliInterrupt.h"
 #include "CliOptions.h"
 #include "CliOutput.h"
 #include "CliPrompt.h"
@@ -11,7 +12,6 @@
 #include "sensor/SensorRecord.h"
 
 #include <QTextStream>
-#include <csignal>
 #include <cstdio>
 
 namespace dunmere::cli {
@@ -19,15 +19,6 @@ namespace dunmere::cli {
 namespace {
 
 constexpr int BarWidth = 40;
-
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void onInterrupt(int)
-{
-    interrupted = 1;
-    // A second Ctrl-C ends the program at once.
-    std::signal(SIGINT, SIG_DFL);
-}
 
 class ConsoleReport final : public UpgradeReport {
 public:
@@ -44,7 +35,7 @@ public:
     void status(const QString& text) override
     {
         // Called before every block: the place where Ctrl-C becomes a cancel.
-        if (interrupted && upgrade_)
+        if (InterruptScope::interrupted() && upgrade_)
             upgrade_->cancel();
         if (text.isEmpty() || text.startsWith(progressPrefix_) || text == last_)
             return;
@@ -146,10 +137,10 @@ int runUpgrade(CliOutput& output, Link& link, const TextSource& texts, const Upg
     ConsoleReport report(output, texts, options.restoreConfig);
     FirmwareUpgrade upgrade(link, texts, report);
     report.setUpgrade(&upgrade);
-    interrupted = 0;
-    const auto previous = std::signal(SIGINT, onInterrupt);
-    const UpgradeResult result = upgrade.SelectFirmwareImage(options.file, record, options.address, editionType);
-    std::signal(SIGINT, previous);
+    const UpgradeResult result = [&] {
+        const InterruptScope interrupt;
+        return upgrade.SelectFirmwareImage(options.file, record, options.address, editionType);
+    }();
 
     if (!result.succeeded) {
         // The status texts said why; the last of them is the reason.
