@@ -9,6 +9,7 @@
 #include "ReportFiles.h"
 #include "VirtualClockFixture.h"
 
+#include "calibration/BrixFit.h"
 #include "calibration/CalibrationStore.h"
 #include "calibration/MoistureFit.h"
 #include "configfile/ConfigurationValues.h"
@@ -62,6 +63,7 @@ struct Bus {
     LanguageSectionTexts english = shippedTexts(0);
     HistoryRecorder recorder{history, &english, [] { return QStringLiteral("COM1"); }};
     QString calibrationStore = dir.filePath(QStringLiteral("calibdb.mdb"));
+    QString brixStore = dir.filePath(QStringLiteral("brixcalibdb.mdb"));
     QDateTime sessionStart = QDateTime::currentDateTime().addSecs(-60);
 
     Bus()
@@ -105,10 +107,34 @@ struct Bus {
         (void)s->writeParameter(3, r.cValue.toLatin1());
     }
 
+    // A Brix sensor at address 3, its output on Brix, holding the coefficients of "Syrup".
+    void addBrixSensor()
+    {
+        sim::SensorSetup setup;
+        setup.address = 3;
+        setup.typeCode = 48;
+        setup.identity = "Q4800301";
+        setup.name = "Evaporator";
+        sim::VirtualSensor* s = bus.addSensor(setup);
+        (void)s->writeParameter(6, "7");
+        CalibrationRecord r = NewCalibrationRecord(CalibrationKind::Brix, QStringLiteral("Syrup"));
+        r.aValue = QString::fromLatin1(s->readParameter(25).trimmed());
+        r.bValue = QString::fromLatin1(s->readParameter(26).trimmed());
+        r.cValue = QString::fromLatin1(s->readParameter(27).trimmed());
+        r.ssd = QString::fromLatin1(s->readParameter(28).trimmed());
+        const char* points[][2] = {{"20", "62.1"}, {"30", "60.2"}, {"40", "57.9"}, {"50", "55.3"}};
+        for (int i = 0; i < 4; ++i)
+            r.rows[size_t(i)] = {true, QString(), QString::fromLatin1(points[i][0]), QString::fromLatin1(points[i][1])};
+        CalibrationStore store(CalibrationKind::Brix);
+        QVERIFY(store.open(brixStore) == CalibrationStore::OpenResult::Created);
+        QVERIFY(store.add(r.ID, english).done());
+        QVERIFY(store.save(r, english).done());
+    }
+
     ReportEnvironment environment(const TextSource& texts, int language)
     {
         return ReportEnvironment{link,   texts,          language,     0,       nullptr, QStringLiteral("COM1"),
-                                 calibrationStore, {}, &history, sessionStart, QDateTime::currentDateTime()};
+                                 calibrationStore, brixStore, &history, sessionStart, QDateTime::currentDateTime()};
     }
 
     // Silent from the sensor's k-th exchange on (1: from the first).
@@ -137,6 +163,7 @@ private slots:
     void pdfHoldsTheSensorsUnderTheirCaptions_data();
     void pdfHoldsTheSensorsUnderTheirCaptions();
     void everyPageRendersAndTheGraphIsDrawn();
+    void brixCalibrationWithItsCurve();
     void silentPartWayNamesWhatWasNotRead();
     void cancelAtAnyStepGivesNoReport();
     void unwritableFileIsNotMade();
@@ -218,6 +245,31 @@ void TestServiceReport::everyPageRendersAndTheGraphIsDrawn()
     }
     QVERIFY2(curve > 20, "the fitted line is drawn");
     QVERIFY2(points > 10, "the points are drawn");
+}
+
+void TestServiceReport::brixCalibrationWithItsCurve()
+{
+    Bus b;
+    b.addBrixSensor();
+    ReportEnvironment env = b.environment(b.english, 0);
+    Steps steps;
+    const auto report = ReadBusReport(env, {3}, steps);
+    QVERIFY(report);
+    const SensorReport& s = report->sensors.at(0);
+    QVERIFY(s.complete());
+    QVERIFY2(s.calibration, qPrintable(s.calibrationNote));
+    QCOMPARE(s.calibration->heading, QStringLiteral("Stored calibration \"Syrup\" (Brix)"));
+    QCOMPARE(s.calibration->points.size(), 4);
+    QCOMPARE(s.calibration->residuals.rows.size(), 4);
+    // The curve is the model of the stored coefficients over the points.
+    QVERIFY(s.calibration->curve.size() > 10);
+    for (const QPointF& p : s.calibration->curve)
+        QVERIFY(qAbs(p.y() - BrixModel(p.x(), {101, 0.15, 0.17, -2.5})) < 1e-9);
+    const QString pdf = b.dir.filePath(QStringLiteral("brix.pdf"));
+    QVERIFY(WriteReportPdf(*report, b.english, 0, pdf, QPageSize::Letter).written);
+    const QString text = PdfText(pdf);
+    QVERIFY(text.contains(QStringLiteral("Brix A")));
+    QVERIFY(LineWith(text, QStringLiteral("Brix A")).contains(QStringLiteral("101.00")));
 }
 
 void TestServiceReport::silentPartWayNamesWhatWasNotRead()
