@@ -42,6 +42,14 @@ BrixPointSet CollectBrixPoints(const CalibrationRows& rows, int currentRow)
     return set;
 }
 
+CalibrationRows ApplyVerdicts(CalibrationRows rows, const BrixPointSet& set)
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (set.verdicts[i].unticked)
+            rows[i].include = false;
+    return rows;
+}
+
 bool HasWrongSeparator(const QString& text) { return text.contains(DecimalComma() ? u'.' : u','); }
 
 bool BrixEntryAcceptable(const QString& text)

@@ -36,6 +36,8 @@ struct BrixPointSet {
 // 0...110 is unticked and that text marked (an empty one stays unmarked): an emptied box never
 // becomes a point at 0.
 [[nodiscard]] BrixPointSet CollectBrixPoints(const CalibrationRows& rows, int currentRow);
+// The rows with those the collection refused unticked, as the window leaves them.
+[[nodiscard]] CalibrationRows ApplyVerdicts(CalibrationRows rows, const BrixPointSet& set);
 
 // The text carries the separator the system does not use ("." with a decimal comma).
 [[nodiscard]] bool HasWrongSeparator(const QString& text);

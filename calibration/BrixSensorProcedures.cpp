@@ -46,19 +46,23 @@ BrixCalibrationWrite WriteBrixCalibration(Link& link, int address, const std::ar
             return result;
         }
     }
+    QStringList lost;
     for (size_t i = 0; i < wire.size(); ++i) {
         const QString prefix = QStringLiteral("W") + QString::number(FirstParameter + int(i));
-        (void)link.WriteParameter(address, prefix, wire[i], QString::fromLatin1(ValueNames[i]));
+        const QString name = QString::fromLatin1(ValueNames[i]);
+        if (!WriteAcknowledged(link.WriteParameter(address, prefix, wire[i], name)))
+            lost << name;
     }
-    (void)link.SendAction(address, QStringLiteral("1"));
+    // The sensor takes a calibration into use only when all of it arrived.
+    bool confirmed = lost.isEmpty() && WriteAcknowledged(link.SendAction(address, QStringLiteral("1")));
     Pause(ReadBackPauseMs);
-    bool confirmed = true;
     for (size_t i = 0; i < wire.size(); ++i) {
-        result.readBack[i] = FormatNumber(link.ReadParameter(address, FirstParameter + int(i)));
-        confirmed = confirmed && ReadBackMatches(result.readBack[i], wire[i]);
+        const QString reply = link.ReadParameter(address, FirstParameter + int(i));
+        result.readBack[i] = FormatNumber(reply);
+        confirmed = confirmed && ReadBackMatches(reply, wire[i]);
     }
     result.outcome = confirmed ? CalibrationWriteOutcome::Written : CalibrationWriteOutcome::CommsError;
-    result.message = WrittenMessage(confirmed, texts);
+    result.message = lost.isEmpty() ? WrittenMessage(confirmed, texts) : NotWrittenMessage(lost, texts);
     return result;
 }
 

@@ -22,8 +22,8 @@ enum class BrixLabelFormat { FourDecimals, NumberFormatter };
 [[nodiscard]] std::array<QString, 4> ReadBrixCalibration(Link& link, int address, BrixLabelFormat format);
 
 // values: the texts of A, B, C and D. Nothing is sent unless all four are numbers (the first
-// that is not gives LangInvalid and "A Value", "B Value", "C Value" or "SSD Value"); "written"
-// only when all four read back as written to four decimals.
+// that is not gives LangInvalid and "A Value", "B Value", "C Value" or "SSD Value"); "A1" only
+// when all four writes were taken; "written" only when all four read back as written.
 [[nodiscard]] BrixCalibrationWrite WriteBrixCalibration(Link& link, int address, const std::array<QString, 4>& values,
                                                         const TextSource& texts);
 

@@ -1,9 +1,10 @@
 #pragma once
 // The calibration notebook: for every point a fit used, the value the fitted calibration
 // gives there and the residual (lab - fitted), and which point stands out. A point stands out
-// when its residual is the largest in size and exceeds twice the residual standard deviation
-// s = sqrt(sum of residuals^2 / (n - 1)) and shows as at least 0.01; with fewer than three
-// points none does.
+// by its deleted residual: against the moisture line fitted without it (same rules), or the
+// Brix curve, it lies more than three times the other points' spread about that calibration,
+// clearly further than any other point does so, and its residual shows as at least 0.01; with
+// fewer than three points none does.
 
 #include "BrixFit.h"
 #include "CalibrationRow.h"
@@ -25,7 +26,7 @@ struct NotebookEntry {
 
 struct CalibrationNotebook {
     QList<NotebookEntry> entries;  // in row order
-    double residualDeviation = 0;  // s; 0 with fewer than two points
+    double residualDeviation = 0;  // sqrt(sum of residuals^2 / (n - 1)); 0 with fewer than two points
     int worstRow = -1;             // the row that stands out, -1 for none
 
     // The entry of a grid row, if that row was a point of the fit.

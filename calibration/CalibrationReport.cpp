@@ -6,30 +6,13 @@
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
-#include <array>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <optional>
 
 namespace dunmere {
 
 namespace {
-
-// The characters of bytes 0x80...0x9F; 0 where the code page has none (those bytes stand
-// for the control characters of the same number).
-constexpr std::array<char16_t, 32> HighControls{
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char windows1252Byte(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return char(c);
-    for (size_t i = 0; i < HighControls.size(); ++i) {
-        const char32_t mapped = HighControls[i] != 0 ? HighControls[i] : char32_t(0x80 + i);
-        if (c == mapped)
-            return char(0x80 + i);
-    }
-    return '?';
-}
 
 const QString Tab3 = QStringLiteral("\t\t\t");
 
@@ -47,12 +30,43 @@ QString yesNo(bool value) { return value ? QStringLiteral("True") : QStringLiter
 
 class ReportWriter {
 public:
-    void line(const QString& text = {}) { bytes_ += ToWindows1252(text) + "\r\n"; }
+    explicit ReportWriter(int language) : language_(language) {}
+    void line(const QString& text = {}) { bytes_ += ToReportCodePage(text, language_) + "\r\n"; }
     [[nodiscard]] const QByteArray& bytes() const { return bytes_; }
 
 private:
+    int language_;
     QByteArray bytes_;
 };
+
+// The bytes of one piece of text in the code page, when the page holds all of it.
+std::optional<QByteArray> encoded(const char* codePage, const QString& piece)
+{
+    QStringEncoder encoder(codePage, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(codePage, QStringConverter::Flag::Stateless);
+    if (!encoder.isValid() || !decoder.isValid())
+        return std::nullopt;
+    const QByteArray bytes = encoder.encode(piece);
+    // Converters put their own substitute for what they lack; a round trip shows it.
+    if (encoder.hasError() || QString(decoder.decode(bytes)) != piece)
+        return std::nullopt;
+    return bytes;
+}
+
+// A character the page lacks as a letter the page has and a combining mark it has (the
+// Vietnamese page writes most tone marks that way), else "?".
+QByteArray substitute(const char* codePage, const QString& character)
+{
+    const QString d = character.normalized(QString::NormalizationForm_D);
+    if (auto bytes = encoded(codePage, d))
+        return *bytes;
+    for (qsizetype i = 1; i < d.size(); ++i) {
+        const QString head = QString(d).remove(i, 1).normalized(QString::NormalizationForm_C);
+        if (auto bytes = encoded(codePage, head + d.at(i)))
+            return *bytes;
+    }
+    return QByteArrayLiteral("?");
+}
 
 void moistureRecord(ReportWriter& w, const CalibrationRecord& r, const TextSource& t)
 {
@@ -84,19 +98,39 @@ void brixRecord(ReportWriter& w, const CalibrationRecord& r, const TextSource& t
 
 }  // namespace
 
-QByteArray ToWindows1252(const QString& text)
+const char* ReportCodePage(int language)
 {
+    switch (language) {
+    case 7: return "windows-1250";   // Polish
+    case 8: return "windows-1251";   // Russian
+    case 9: return "windows-932";    // Japanese
+    case 10: return "windows-936";   // Chinese
+    case 11: return "windows-1258";  // Vietnamese
+    case 12: return "windows-949";   // Korean
+    default: return "windows-1252";
+    }
+}
+
+QByteArray ToReportCodePage(const QString& text, int language)
+{
+    const char* codePage = ReportCodePage(language);
+    if (auto bytes = encoded(codePage, text))
+        return *bytes;
     QByteArray bytes;
-    for (const char32_t c : text.toUcs4())
-        bytes += windows1252Byte(c);
+    for (const char32_t c : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        const auto one = encoded(codePage, character);
+        bytes += one ? *one : substitute(codePage, character);
+    }
     return bytes;
 }
 
-QByteArray CalibrationReport(CalibrationStore& store, const TextSource& texts, const QString& programText, const QDateTime& now)
+QByteArray CalibrationReport(CalibrationStore& store, const TextSource& texts, int language, const QString& programText,
+                             const QDateTime& now)
 {
     const QString rule = QStringLiteral("#====================================================#");
     const QLocale locale = QLocale::system();
-    ReportWriter w;
+    ReportWriter w(language);
     w.line(rule);
     w.line(QStringLiteral("        Dunmere: ") + programText);
     w.line(rule);
@@ -115,7 +149,7 @@ QByteArray CalibrationReport(CalibrationStore& store, const TextSource& texts, c
     return w.bytes();
 }
 
-ExportOutcome ExportCalibrations(CalibrationStore& store, const QString& filePath, const TextSource& texts,
+ExportOutcome ExportCalibrations(CalibrationStore& store, const QString& filePath, const TextSource& texts, int language,
                                  const QString& programText, const QDateTime& now)
 {
     if (filePath.isEmpty())
@@ -133,7 +167,7 @@ ExportOutcome ExportCalibrations(CalibrationStore& store, const QString& filePat
             return fileError;
         old.close();
     }
-    contents += CalibrationReport(store, texts, programText, now);
+    contents += CalibrationReport(store, texts, language, programText, now);
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
         return fileError;

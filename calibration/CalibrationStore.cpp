@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -356,6 +357,73 @@ CalibrationStore::Outcome CalibrationStore::remove(const QString& name, const Te
     if (!db.commit())
         return failed(texts);
     return found ? Outcome{} : Outcome{Outcome::Code::NotFound, {}};
+}
+
+CalibrationStore::ImportOutcome CalibrationStore::importRecords(const QList<CalibrationRecord>& records,
+                                                               const TextSource& texts)
+{
+    ImportOutcome outcome;
+    auto fail = [&] {
+        outcome.failed = true;
+        outcome.added = 0;
+        outcome.message = failed(texts).message;
+        return outcome;
+    };
+    if (!open_)
+        return fail();
+    lastError_.clear();
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (!db.transaction())
+        return fail();
+    QSqlQuery existing(db);
+    if (!existing.exec(QStringLiteral("SELECT \"ID\" FROM \"Calibration\"")))
+        return fail();
+    QSet<QString> taken;
+    while (existing.next())
+        taken.insert(existing.value(0).toString().toCaseFolded());
+    const QList<StoreColumn>& columns = StoreColumns(kind_);
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    const QString statement =
+        QStringLiteral("INSERT INTO \"Calibration\" (%1) VALUES (%2)").arg(columnList(kind_), marks.join(u','));
+    const QString invalid = texts.text(QStringLiteral("LangInvalid")) + QLatin1Char(' ');
+    for (qsizetype k = 0; k < records.size(); ++k) {
+        const CalibrationRecord& record = records[k];
+        QString reason;
+        if (record.ID.trimmed().isEmpty()) {
+            reason = invalid + texts.text(QStringLiteral("LangName"));
+        } else if (taken.contains(record.ID.toCaseFolded())) {
+            reason = texts.text(QStringLiteral("LangCalGotID")) + QStringLiteral(" - ") + record.ID;
+        } else if (taken.size() >= MaxCalibrations) {
+            reason = texts.text(QStringLiteral("LangCalibration")) + QStringLiteral(": ") + texts.text(QStringLiteral("LangMax"))
+                + QLatin1Char(' ') + QString::number(MaxCalibrations);
+        } else {
+            for (const StoreColumn& c : columns) {
+                if (c.type == ColumnType::Text && c.valueOf(record).toString().size() > c.size) {
+                    reason = invalid + c.name;
+                    break;
+                }
+            }
+        }
+        if (!reason.isEmpty()) {
+            outcome.refused.append({int(k), reason});
+            continue;
+        }
+        QSqlQuery insert(db);
+        insert.prepare(statement);
+        for (const StoreColumn& c : columns)
+            insert.addBindValue(c.valueOf(record));
+        if (!insert.exec()) {
+            lastError_ = insert.lastError().text();
+            return fail();
+        }
+        taken.insert(record.ID.toCaseFolded());
+        ++outcome.added;
+    }
+    if (!db.commit())
+        return fail();
+    return outcome;
 }
 
 CalibrationList FillCalList(CalibrationStore& store, bool selectLast)

@@ -71,6 +71,18 @@ public:
     Outcome save(const CalibrationRecord& record, const TextSource& texts);
     Outcome remove(const QString& name, const TextSource& texts);
 
+    struct ImportOutcome {
+        int added = 0;
+        QList<std::pair<int, QString>> refused;  // the record's index and why
+        bool failed = false;                     // nothing was added
+        QString message;                         // for a failure
+    };
+    // Records brought over from elsewhere, in one transaction. A record that breaks the
+    // table's rules (no name, a name that is taken in any letter case, the 501 limit, a text
+    // longer than its column) is refused with its reason and the others go in; a failure of
+    // the database adds none.
+    ImportOutcome importRecords(const QList<CalibrationRecord>& records, const TextSource& texts);
+
 private:
     [[nodiscard]] bool hasTheTable();
     Outcome failed(const TextSource& texts);

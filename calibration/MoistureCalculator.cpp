@@ -26,15 +26,19 @@ Weighings GetValues(const QString& x, const QString& y, const QString& z, const 
         return w;
     }
     const QString error = texts.text(QStringLiteral("LangError"));
+    // The message states what the weighings are, "=" when they are equal.
     if (!(w.Y > w.X)) {
-        w.message = error + QStringLiteral(": X > Y");
+        w.message = error + (w.Y == w.X ? QStringLiteral(": X = Y") : QStringLiteral(": X > Y"));
         return w;
     }
     if (!(w.Z > w.X)) {
-        w.message = error + QStringLiteral(": X > Z");
+        w.message = error + (w.Z == w.X ? QStringLiteral(": X = Z") : QStringLiteral(": X > Z"));
         return w;
     }
     w.usable = true;
+    // A dried sample heavier than the wet one gives a negative moisture: shown, with a word.
+    if (w.Z > w.Y)
+        w.message = texts.text(QStringLiteral("CalDriedHeavierThanWet"));
     return w;
 }
 

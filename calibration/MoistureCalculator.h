@@ -11,7 +11,9 @@ class TextSource;
 
 struct Weighings {
     bool usable = false;
-    QString message;  // why not: LangInvalid " X", LangError ": X > Y", ...
+    // Why not: LangInvalid " X", LangError ": X > Y", ": X = Z", ...; for usable weighings a
+    // warning (Z above Y: the moisture comes out negative), else empty.
+    QString message;
     double X = 0, Y = 0, Z = 0;
 };
 

@@ -47,6 +47,11 @@ MoistureTickReport MoistureCalibrationState::tick(Link& link, const TextSource& 
             report.enableSensorList = true;
             report.averagingLabel = AveragingLabel::Hold;
         }
+        // A sensor left averaging by a closed window would go on holding its reading.
+        if (exitPending && averagingOn) {
+            averagingOn = false;
+            (void)SendAveraging(link, address, false);
+        }
         if (digitalAveraging)
             report.averagingLabel = ReadAveragingInput(link, address) ? AveragingLabel::Avg : AveragingLabel::Hold;
         report.unscaled = ReadUnscaledValues(link, address);
@@ -61,7 +66,8 @@ MoistureTickReport MoistureCalibrationState::tick(Link& link, const TextSource& 
                 report.sensorCalibration = report.write->readBack;
         }
     }
-    report.recompute = hasCalibrations && !exitPending;
+    // The fit runs on the leaving tick too: the record is saved with what the grid holds.
+    report.recompute = hasCalibrations;
     report.leave = exitPending;
     return report;
 }

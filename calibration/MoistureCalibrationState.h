@@ -57,7 +57,8 @@ public:
     // A sensor change: checks the averaging mode of the new sensor and asks for its calibration.
     void sensorChanged(Link& link, int newAddress);
 
-    // One tick. hasCalibrations: the store holds at least one (the fit has rows to read).
+    // One tick. hasCalibrations: the store holds at least one (the fit has rows to read). The
+    // leaving tick stops a remote averaging this window started.
     [[nodiscard]] MoistureTickReport tick(Link& link, const TextSource& texts, bool hasCalibrations);
 };
 

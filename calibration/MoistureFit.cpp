@@ -26,6 +26,31 @@ TextMark validationMark(const QString& text)
     return !text.isEmpty() && !acceptable(text, value) ? TextMark::Invalid : TextMark::Unchanged;
 }
 
+// The extremes, the means and the graph's full scale of the accepted points.
+void summarise(MoisturePointSet& p)
+{
+    const qsizetype n = p.count();
+    for (qsizetype k = 0; k < n; ++k) {
+        p.maxX = std::max(p.maxX, p.X[k]);
+        p.minX = std::min(p.minX, p.X[k]);
+        p.maxY = std::max(p.maxY, p.Y[k]);
+        p.minY = std::min(p.minY, p.Y[k]);
+    }
+    if (n == 1) {
+        p.meanX = p.X[0];
+        p.meanY = p.Y[0];
+    } else if (n > 1) {
+        double sx = 0, sy = 0;
+        for (qsizetype k = 0; k < n; ++k) {
+            sx += p.X[k];
+            sy += p.Y[k];
+        }
+        p.meanX = sx / double(n);
+        p.meanY = sy / double(n);
+    }
+    p.fullScale = std::max(10, 5 * (int(std::floor(p.maxY / 5.0)) + 1));
+}
+
 void collectPoints(const CalibrationRows& rows, int currentRow, MoistureFit& fit)
 {
     MoisturePointSet& p = fit.points;
@@ -46,10 +71,6 @@ void collectPoints(const CalibrationRows& rows, int currentRow, MoistureFit& fit
                     p.Y.append(y);
                     p.rows.append(r);
                     p.highlighted.append(r == currentRow);
-                    p.maxX = std::max(p.maxX, x);
-                    p.minX = std::min(p.minX, x);
-                    p.maxY = std::max(p.maxY, y);
-                    p.minY = std::min(p.minY, y);
                 }
             }
         }
@@ -58,20 +79,14 @@ void collectPoints(const CalibrationRows& rows, int currentRow, MoistureFit& fit
         if (validationMark(row.unscaled) == TextMark::Invalid)
             v.unscaled = TextMark::Invalid;
     }
-    const qsizetype n = p.count();
-    if (n == 1) {
-        p.meanX = p.X[0];
-        p.meanY = p.Y[0];
-    } else if (n > 1) {
-        double sx = 0, sy = 0;
-        for (qsizetype k = 0; k < n; ++k) {
-            sx += p.X[k];
-            sy += p.Y[k];
-        }
-        p.meanX = sx / double(n);
-        p.meanY = sy / double(n);
-    }
-    p.fullScale = std::max(10, 5 * (int(std::floor(p.maxY / 5.0)) + 1));
+    summarise(p);
+}
+
+void pivot(MoistureFitResult& r, const MoisturePointSet& p)
+{
+    const double B = r.B;
+    std::tie(r.B, r.C) = PivotLineToAxisLimit(r.B, r.C, p.meanX, p.meanY);
+    r.pivoted = r.B != B;
 }
 
 void fitWithRules(MoistureFit& fit)
@@ -111,12 +126,12 @@ void fitWithRules(MoistureFit& fit)
                     sum += p.Y[k] - r.B * p.X[k];
                 r.C = sum / double(n);
             }
-            std::tie(r.B, r.C) = PivotLineToAxisLimit(r.B, r.C, p.meanX, p.meanY);
+            pivot(r, p);
         } else {
             r.status = MoistureStatus::UsingAverageSlope;
             r.B = AverageSlope;
             r.C = p.meanY - AverageSlope * p.meanX;
-            std::tie(r.B, r.C) = PivotLineToAxisLimit(r.B, r.C, p.meanX, p.meanY);
+            pivot(r, p);
         }
     }
     // Values near the limits of a double can overflow the sums: such a line is no result.
@@ -197,6 +212,19 @@ MoistureFit FitMoistureCalibration(const CalibrationRows& rows, int currentRow, 
     return fit;
 }
 
+MoistureFitResult FitMoisturePoints(const QList<double>& X, const QList<double>& Y, bool rulesOn)
+{
+    MoistureFit fit;
+    fit.points.X = X;
+    fit.points.Y = Y;
+    summarise(fit.points);
+    if (rulesOn)
+        fitWithRules(fit);
+    else
+        fitWithoutRules(fit);
+    return fit.result;
+}
+
 CalibrationRows ApplyVerdicts(CalibrationRows rows, const MoistureFit& fit)
 {
     for (int r = 0; r < CalibrationRowCount; ++r)
@@ -223,6 +251,26 @@ QString MoistureStatusMessage(const QString& status, const TextSource& texts)
     if (status == MoistureStatus::InvalidCalibration)
         return texts.text(QStringLiteral("LangInvalid")) + QLatin1Char(' ') + texts.text(QStringLiteral("LangCalibration"));
     return {};
+}
+
+bool LevelOrFallingSlope(const QString& bText)
+{
+    bool ok = false;
+    const double B = CalibrationValue(bText, &ok);
+    return ok && B <= 0;
+}
+
+QString LevelOrFallingQuestion(const QString& bText, const TextSource& texts)
+{
+    return QStringLiteral("B = ") + bText + QStringLiteral(": ") + texts.text(QStringLiteral("CalLevelOrFallingLine"));
+}
+
+QString MoistureFitMessage(const MoistureFitResult& result, const TextSource& texts)
+{
+    QString message = MoistureStatusMessage(result.status, texts);
+    if (result.hasLine && result.pivoted)
+        message += QLatin1Char(' ') + texts.text(QStringLiteral("CalLinePivoted"));
+    return message;
 }
 
 }  // namespace dunmere

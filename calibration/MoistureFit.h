@@ -55,6 +55,9 @@ struct MoistureFitResult {
     QString status;
     // B and C are a result to show (LblCalB, LblCalC) and to draw as the fitted line.
     bool hasLine = false;
+    // The rules turned the line onto the 5...50 crossing limits after choosing its slope, so
+    // the slope shown is not the one the status names.
+    bool pivoted = false;
 };
 
 // What the fit does to one text of a row.
@@ -89,12 +92,23 @@ struct MoistureFit {
 
 // currentRow: the row drawn in the highlight colour (-1 for none). rulesOn: CheckRules.
 [[nodiscard]] MoistureFit FitMoistureCalibration(const CalibrationRows& rows, int currentRow, bool rulesOn);
+// The same fit of accepted points given as numbers (unscaled X, moisture Y).
+[[nodiscard]] MoistureFitResult FitMoisturePoints(const QList<double>& X, const QList<double>& Y, bool rulesOn);
 
 // The rows with the fit's unticking applied: what the window's ticks (and the store) hold
 // after the recompute.
 [[nodiscard]] CalibrationRows ApplyVerdicts(CalibrationRows rows, const MoistureFit& fit);
 
+// B as shown (LblCalB) is 0 or negative: moisture would not rise with the reading. Only the
+// rules refuse such a line; without them it is written after a second confirmation.
+[[nodiscard]] bool LevelOrFallingSlope(const QString& bText);
+// "B = -0.05: " and the question whether to write it all the same.
+[[nodiscard]] QString LevelOrFallingQuestion(const QString& bText, const TextSource& texts);
+
 // LblMatStatus for a status token; empty for "" and for an unknown token.
 [[nodiscard]] QString MoistureStatusMessage(const QString& status, const TextSource& texts);
+// LblMatStatus for a result: its status message, and when the line was pivoted afterwards a
+// sentence saying so, so that the message never names a slope other than the one shown.
+[[nodiscard]] QString MoistureFitMessage(const MoistureFitResult& result, const TextSource& texts);
 
 }  // namespace dunmere

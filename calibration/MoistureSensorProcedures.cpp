@@ -7,6 +7,8 @@
 #include "link/NumberRules.h"
 #include "link/ValueFormat.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace dunmere {
@@ -15,16 +17,43 @@ namespace {
 
 constexpr int ReadBackPauseMs = 100;
 
+// Parameters 2, 3 and 4 as the sensor answered.
+SensorCalibration readCalibrationReplies(Link& link, int address)
+{
+    return {link.ReadParameter(address, 2), link.ReadParameter(address, 3), link.ReadParameter(address, 4)};
+}
+
 }  // namespace
 
 QString WireNumber(const QString& text) { return WireValue(FormatNumber(text)); }
 
-bool ReadBackMatches(const QString& readBack, const QString& written)
+bool WriteAcknowledged(const QString& reply)
 {
-    bool readOk = false;
-    const double read = CalibrationValue(readBack, &readOk);
-    const double wrote = written.toDouble();
-    return readOk && std::abs(read - wrote) < 0.00005;
+    const QString t = reply.trimmed();
+    return !t.isEmpty() && t != FailureText && t != QLatin1String("?");
+}
+
+bool ReadBackMatches(const QString& reply, const QString& written)
+{
+    // A sensor may keep fewer decimals than were sent: judge at the coarser of the two.
+    auto decimals = [](const QString& text) {
+        const qsizetype separator = std::max(text.indexOf(u'.'), text.indexOf(u','));
+        return separator < 0 ? 0 : int(text.size() - separator - 1);
+    };
+    const QString t = reply.trimmed();
+    if (FormatNumber(t).isEmpty())
+        return false;
+    bool readOk = false, wroteOk = false;
+    const double read = QString(t).replace(u',', u'.').toDouble(&readOk);
+    const double wrote = written.toDouble(&wroteOk);
+    const int places = std::min(decimals(t), decimals(written));
+    return readOk && wroteOk && std::abs(read - wrote) <= 0.5 * std::pow(10.0, -places) * (1 + 1e-9);
+}
+
+QString NotWrittenMessage(const QStringList& valueNames, const TextSource& texts)
+{
+    return texts.text(QStringLiteral("LangCommsError")) + QStringLiteral(". ") + texts.text(QStringLiteral("CalValuesNotWritten"))
+        + QStringLiteral(": ") + valueNames.join(QStringLiteral(", "));
 }
 
 QString WrittenMessage(bool confirmed, const TextSource& texts)
@@ -49,11 +78,8 @@ bool ReadAveragingInput(Link& link, int address)
 
 SensorCalibration ReadSensorCalibration(Link& link, int address)
 {
-    SensorCalibration c;
-    c.B = FormatNumber(link.ReadParameter(address, 2));
-    c.C = FormatNumber(link.ReadParameter(address, 3));
-    c.SSD = FormatNumber(link.ReadParameter(address, 4));
-    return c;
+    const SensorCalibration replies = readCalibrationReplies(link, address);
+    return {FormatNumber(replies.B), FormatNumber(replies.C), FormatNumber(replies.SSD)};
 }
 
 std::pair<QString, QString> ReadUnscaledValues(Link& link, int address)
@@ -91,18 +117,25 @@ CalibrationWrite WriteMoistureCalibration(Link& link, int address, const QString
         result.message = invalid + QStringLiteral("SSD Value");
         return result;
     }
-    (void)link.WriteParameter(address, QStringLiteral("W1"), QStringLiteral("0.0000"), QStringLiteral("A Value"));
-    (void)link.WriteParameter(address, QStringLiteral("W2"), bValue, QStringLiteral("B Value"));
-    (void)link.WriteParameter(address, QStringLiteral("W3"), cValue, QStringLiteral("C Value"));
+    QStringList lost;
+    auto write = [&](const char* prefix, const QString& value, const char* name) {
+        if (!WriteAcknowledged(link.WriteParameter(address, QString::fromLatin1(prefix), value, QString::fromLatin1(name))))
+            lost << QString::fromLatin1(name);
+    };
+    write("W1", QStringLiteral("0.0000"), "A Value");
+    write("W2", bValue, "B Value");
+    write("W3", cValue, "C Value");
     if (!ssdValue.isEmpty())
-        (void)link.WriteParameter(address, QStringLiteral("W4"), ssdValue, QStringLiteral("SSD Value"));
-    (void)link.SendAction(address, QStringLiteral("1"));
+        write("W4", ssdValue, "SSD Value");
+    // The sensor takes a calibration into use only when all of it arrived.
+    const bool taken = lost.isEmpty() && WriteAcknowledged(link.SendAction(address, QStringLiteral("1")));
     Pause(ReadBackPauseMs);
-    result.readBack = ReadSensorCalibration(link, address);
-    const bool confirmed = ReadBackMatches(result.readBack.B, bValue) && ReadBackMatches(result.readBack.C, cValue)
-        && (ssdValue.isEmpty() || ReadBackMatches(result.readBack.SSD, ssdValue));
+    const SensorCalibration replies = readCalibrationReplies(link, address);
+    result.readBack = {FormatNumber(replies.B), FormatNumber(replies.C), FormatNumber(replies.SSD)};
+    const bool confirmed = taken && ReadBackMatches(replies.B, bValue) && ReadBackMatches(replies.C, cValue)
+        && (ssdValue.isEmpty() || ReadBackMatches(replies.SSD, ssdValue));
     result.outcome = confirmed ? CalibrationWriteOutcome::Written : CalibrationWriteOutcome::CommsError;
-    result.message = WrittenMessage(confirmed, texts);
+    result.message = lost.isEmpty() ? WrittenMessage(confirmed, texts) : NotWrittenMessage(lost, texts);
     return result;
 }
 

@@ -4,6 +4,7 @@
 // a calibration with its read-back check. Each runs inside one tick of the window's timer.
 
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 namespace dunmere {
@@ -45,14 +46,19 @@ struct CalibrationWrite {
 // A box's text as it goes on the wire: the number formatter's four decimals, always with "."
 // (empty for a non-number).
 [[nodiscard]] QString WireNumber(const QString& text);
-// The read-back shows what was written: the same number to four decimals.
-[[nodiscard]] bool ReadBackMatches(const QString& readBack, const QString& written);
+// The sensor took a write: a reply that is neither silence ("-99") nor "?".
+[[nodiscard]] bool WriteAcknowledged(const QString& reply);
+// The sensor's reply shows what was written (a wire number): the same number at the
+// precision of the coarser of the two, so a sensor that keeps fewer decimals still agrees.
+[[nodiscard]] bool ReadBackMatches(const QString& reply, const QString& written);
 // LangSensor LangConfiguration LangWritten, or LangCommsError.
 [[nodiscard]] QString WrittenMessage(bool confirmed, const TextSource& texts);
+// LangCommsError and which values did not reach the sensor ("B Value, C Value").
+[[nodiscard]] QString NotWrittenMessage(const QStringList& valueNames, const TextSource& texts);
 
 // "W1" 0.0000, "W2" B, "W3" C, "W4" SSD when given, "A1"; then, 100 ms later, the read-back.
-// Nothing is sent unless B and C (and a given SSD) are numbers, and "written" is reported
-// only when the read-back equals what was written to four decimals.
+// Nothing is sent unless B and C (and a given SSD) are numbers; "A1" only when every write
+// was taken; "written" only when the read-back agrees with what was written.
 [[nodiscard]] CalibrationWrite WriteMoistureCalibration(Link& link, int address, const QString& b, const QString& c,
                                                         const QString& ssd, const TextSource& texts);
 

@@ -19,15 +19,15 @@ QString cell(const QString& text)
     return u'"' + quoted + u'"';
 }
 
-// A value cell as a plain number with a decimal point; empty for "---", the no-value marker
-// and anything that is not a number.
+// A value cell as a plain number with a decimal point; empty for "---", the no-value marker,
+// the -99 a failed poll decodes to, and anything that is not a number.
 QString numberCell(const QString& value)
 {
     QString plain = value.trimmed();
     plain.replace(u',', u'.');
     bool ok = false;
     const double number = plain.toDouble(&ok);
-    if (!ok || plain == NoTrendValue || number == -999.0)
+    if (!ok || plain == NoTrendValue || number == -999.0 || number == -99.0)
         return {};
     return plain;
 }

@@ -1,5 +1,6 @@
 #include "DataLog.h"
 
+#include "link/Clock.h"
 #include "link/DebugLog.h"
 #include "link/Messages.h"
 #include "sensor/FixedPoint.h"
@@ -16,9 +17,12 @@ constexpr int FlushEveryTicks = 5;
 constexpr char Tab = '\t';
 const QString CrLf = QStringLiteral("\r\n");
 
-QByteArray utf16le(const QString& text)
+// The byte-order mark goes at the start of the file only: written before every flush, it
+// would stand in the first cell of the flush's first line, and spreadsheets would not take
+// that cell as a time any more.
+QByteArray utf16le(const QString& text, bool markFirst)
 {
-    QByteArray bytes("\xFF\xFE", 2);
+    QByteArray bytes = markFirst ? QByteArray("\xFF\xFE", 2) : QByteArray();
     bytes.reserve(2 + text.size() * 2);
     for (const QChar c : text) {
         bytes += char(c.unicode() & 0xFF);
@@ -39,7 +43,7 @@ bool DataLog::append(const QString& text)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
     const qint64 before = file.size();
-    const QByteArray bytes = utf16le(text);
+    const QByteArray bytes = utf16le(text, before == 0);
     if (file.write(bytes) == bytes.size() && file.flush())
         return true;
     // Nothing half-written: the next flush writes the whole text again.
@@ -91,13 +95,14 @@ DataLog::FlushOutcome DataLog::LogTimerTick()
 
 DataLog::FlushOutcome DataLog::flush()
 {
-    // The file went away (or a folder took its name): a fresh header goes first, and the
-    // times count from zero again under it.
+    // The file went away (or a folder took its name): a fresh header goes first. The lines
+    // collected meanwhile count their seconds from when logging started, and so do the ones
+    // to come, so the fresh header gives that start; a new one would date them all later.
     if (headerPending_ || !QFileInfo(path_).isFile()) {
         setup_.start = QDateTime::currentDateTime();
+        if (LogStart)
+            setup_.start = setup_.start.addMSecs(*LogStart - Clock::current().nowMs());
         headerPending_ = !append(LogHeaderText(setup_, texts_));
-        if (!headerPending_)
-            restartTimes();
     }
     const bool written = !headerPending_ && (buffer_.isEmpty() || append(buffer_));
     if (written)
@@ -132,6 +137,16 @@ bool DataLog::WritePendingTo(const QString& path)
     headerPending_ = false;
     stopLogging();
     return true;
+}
+
+QString DataLog::takePending()
+{
+    const QString text = LogHeaderText(setup_, texts_) + buffer_;
+    buffer_.clear();
+    failing_ = false;
+    headerPending_ = false;
+    stopLogging();
+    return text;
 }
 
 void DataLog::discardPending()

@@ -1,7 +1,7 @@
 #pragma once
 // The data log file: the header, the line buffer that collects sample lines, the flush every
-// fifth LogTimer tick and on stopping. The file is UTF-16LE; every opening appends FF FE and
-// then the text, lines ending in CR LF, cells separated by TAB. A flush that fails keeps its
+// fifth LogTimer tick and on stopping. The file is UTF-16LE with FF FE at its start, lines
+// ending in CR LF, cells separated by TAB. A flush that fails keeps its
 // lines for the next one, so nothing sampled is lost and nothing is written twice.
 
 #include "LogHeader.h"
@@ -32,7 +32,8 @@ public:
     void appendLine(const QString& line);
     // One LogTimer tick: every fifth one flushes.
     FlushOutcome LogTimerTick();
-    // Writes the buffer now (a fresh header first when the file is missing or is a folder).
+    // Writes the buffer now (a fresh header first when the file is missing or is a folder; it
+    // gives the start the seconds count from, as the first did).
     FlushOutcome flush();
     // The final flush, then logging off. A final flush that fails keeps the lines and leaves
     // logging on, so stopping again once the file can be written loses nothing.
@@ -41,6 +42,9 @@ public:
     // (appended when it exists); logging then stops. False when that file cannot take them
     // either, and everything stays as it was.
     [[nodiscard]] bool WritePendingTo(const QString& path);
+    // The lines the log file could not take, under a fresh header, for the caller to put
+    // elsewhere; logging then stops.
+    [[nodiscard]] QString takePending();
     // Drops the lines not yet written and stops logging; only ever on the user's word.
     void discardPending();
 

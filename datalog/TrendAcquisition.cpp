@@ -61,7 +61,9 @@ qint64 TrendAcquisition::elapsedSeconds() const
 
 int TrendAcquisition::windowLength() const
 {
-    return rawMode() ? IntervalSeconds * RawWindowSeconds : IntervalSeconds * NormalWindowSamples;
+    // Raw samples come every 0.04 s whatever the interval: the raw graph spans the 20 s its
+    // 500 samples take.
+    return rawMode() ? RawWindowSeconds : IntervalSeconds * NormalWindowSamples;
 }
 
 bool TrendAcquisition::wantsReading(int reading) const
@@ -131,6 +133,19 @@ void TrendAcquisition::NormalTurn()
         refreshLogTime(clock.nowMs());
     }
     trend_.advance();
+}
+
+void TrendAcquisition::RelabelRows()
+{
+    if (rawMode())
+        return;
+    const int newest = (trend_.writePosition() + TrendStore::Samples - 1) % TrendStore::Samples;
+    for (int row = 0; row < rows_.size(); ++row) {
+        const QString& cell = trend_.cell(row, graphedReading, newest);
+        TrendRowLabel& label = labels_[row];
+        label.value = cell == NoTrendValue ? QString() : cell;
+        label.nameVisible = label.valueVisible = !label.value.isEmpty();
+    }
 }
 
 bool TrendAcquisition::channelWanted(int channel) const

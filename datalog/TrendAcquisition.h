@@ -55,9 +55,12 @@ public:
     [[nodiscard]] const RawStore& raw(int channel) const { return raw_[channel - 1]; }
     [[nodiscard]] std::optional<double> RawLatest(int channel) const { return rawLatest_[channel - 1]; }
     [[nodiscard]] const TrendRowLabel& label(int row) const { return labels_[row]; }
+    // The rows' labels for the graphed reading from the newest sample, as a turn shows them:
+    // after the graphed reading changed, rather than up to an interval later.
+    void RelabelRows();
     // The graph's elapsed time in whole seconds (0 before the first turn).
     [[nodiscard]] qint64 elapsedSeconds() const;
-    // The graph's window length in seconds.
+    // The graph's window length in seconds: 100 intervals, or the 20 s of the raw samples.
     [[nodiscard]] int windowLength() const;
     // The log time shown after each logged turn; empty while not logging.
     [[nodiscard]] const QString& logTimeText() const { return logTime_; }

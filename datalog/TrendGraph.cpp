@@ -88,32 +88,53 @@ std::pair<int, int> TimeLabels(qint64 elapsedSeconds, int windowLength)
 
 std::optional<int> ValueY(double value, const TrendScale& scale)
 {
-    const int v = Nearest(value * 10.0) - scale.bottom * 10;
-    if (v < 0)
+    // Worked in doubles and tested against the edges before anything becomes an int: a
+    // reading of any size (or none, such as NaN) must not overflow the conversion.
+    if (!std::isfinite(value))
         return std::nullopt;
-    const int y = Nearest(Height - v * yScale(scale));
-    if (y <= 0 || y >= Height)
+    const double v = std::nearbyint(value * 10.0) - scale.bottom * 10.0;
+    if (!(v >= 0.0))
         return std::nullopt;
-    return y;
+    const double y = std::nearbyint(Height - v * yScale(scale));
+    if (!(y > 0.0 && y < Height))
+        return std::nullopt;
+    return int(y);
 }
 
 QList<QLine> CurveSegments(const std::function<std::optional<double>(int)>& valueAt, int samples, int writePosition,
-                           int step, const TrendScale& scale)
+                           int step, const TrendScale& scale, QList<QPoint>* topMarks)
 {
     QList<QLine> segments;
     std::optional<QPoint> previous;
+    bool wasAbove = false;
     int sample = (writePosition + 1) % samples;
     for (int x = step; x < Width; x += step, sample = (sample + 1) % samples) {
         const auto value = valueAt(sample);
-        const auto y = value ? ValueY(*value, scale) : std::nullopt;
+        auto y = value ? ValueY(*value, scale) : std::nullopt;
+        // A reading above the scale is not hidden: it runs along the top edge.
+        const bool above = !y && value && std::isfinite(*value) && *value > scale.top;
+        if (above)
+            y = 0;
         if (!y)
             continue;
         const QPoint point(x, *y);
+        if (above && !wasAbove && topMarks)
+            *topMarks << point;
+        wasAbove = above;
         if (previous && x != step)
             segments << QLine(*previous, point);
         previous = point;
     }
     return segments;
+}
+
+QList<int> GridValues(const TrendScale& scale, int interval)
+{
+    QList<int> values;
+    const int count = Nearest(double(scale.range()) / interval);
+    for (int k = 1; k <= count; ++k)
+        values << scale.bottom + interval * k;
+    return values;
 }
 
 }  // namespace dunmere

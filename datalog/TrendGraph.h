@@ -47,9 +47,15 @@ struct TrendScale {
 [[nodiscard]] std::optional<int> ValueY(double value, const TrendScale& scale);
 
 // One curve over `samples` circular positions, starting at the one after `writePosition`
-// and taking one per column of `step` units; a column without a value is bridged.
+// and taking one per column of `step` units; a column without a value is bridged. A value
+// above the top is drawn along the top edge rather than left out, and topMarks gets the
+// point where each such run begins, so the user sees where the curve left the scale.
 [[nodiscard]] QList<QLine> CurveSegments(const std::function<std::optional<double>(int sample)>& valueAt, int samples,
-                                         int writePosition, int step, const TrendScale& scale);
+                                         int writePosition, int step, const TrendScale& scale,
+                                         QList<QPoint>* topMarks = nullptr);
+
+// The value of each grid line of GridLines, the lowest first.
+[[nodiscard]] QList<int> GridValues(const TrendScale& scale, int interval);
 
 // nearest(x): halves to the even neighbour.
 [[nodiscard]] int Nearest(double x);

@@ -5,6 +5,7 @@
 #include "EthernetFunctions.h"
 
 #include "link/DebugLog.h"
+#include "link/Ipv4Text.h"
 #include "link/LocalAddresses.h"
 
 namespace dunmere {
@@ -90,6 +91,7 @@ SearchOutcome AdapterDiscovery::SearchAdapters()
                     ++outcome.added;
                 }
                 ++k;
+                ++outcome.found;
             }
             socket_.waitForData(MoreRepliesMs, [this] { return cancelled(); });
             if (cancelled())
@@ -108,7 +110,8 @@ SearchOutcome AdapterDiscovery::SearchAdapters()
         message("LangEASearchError");
         return outcome;
     }
-    if (list_.Count() == 0)
+    // A user who searched is told that nothing answered, even with adapters in the list.
+    if (list_.Count() == 0 || (outcome.found == 0 && !outcome.cancelled))
         message("LangNoEAFound");
     outcome.saved = SaveAdapterList(list_, databasePath_, &outcome.saveError);
     if (!outcome.saved)
@@ -116,8 +119,10 @@ SearchOutcome AdapterDiscovery::SearchAdapters()
     return outcome;
 }
 
-QString AdapterDiscovery::QueryAdapterMac(const QString& address)
+QString AdapterDiscovery::QueryAdapterMac(const QString& addressText)
 {
+    // Senders are compared in their normal form, as the socket gives them.
+    const QString address = ConnectHost(addressText);
     const QStringList locals = LocalAddresses();
     const QByteArray query = HardwareAddressQuery();
     for (const QString& local : locals) {

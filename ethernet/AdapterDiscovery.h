@@ -29,6 +29,7 @@ public:
 };
 
 struct SearchOutcome {
+    int found = 0;  // configuration records taken, adapters already in the list included
     int added = 0;
     bool cancelled = false;
     bool failed = false;  // a socket could not be bound or a send failed; nothing saved
@@ -48,7 +49,8 @@ public:
     // Messages are not shown while closing is set (see LinkState::ProgramClosing).
     void setMessages(Messages* messages, const TextSource* texts, const bool* closing = nullptr);
 
-    // Adds the adapters that answer, then saves the list (unless the search failed).
+    // Adds the adapters that answer, then saves the list (unless the search failed). Says
+    // LangNoEAFound when nothing answered a search that ran to its end, or the list is empty.
     SearchOutcome SearchAdapters();
     // The hardware address of the adapter at address, as "0:20:4A:6E:C:D"; empty when no
     // adapter with that address answered.

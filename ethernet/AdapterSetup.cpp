@@ -5,6 +5,7 @@
 
 #include "link/Clock.h"
 #include "link/DebugLog.h"
+#include "link/Ipv4Text.h"
 
 namespace dunmere {
 
@@ -14,10 +15,29 @@ constexpr int ProgressStepMs = 100;
 
 }  // namespace
 
-AdapterSetup::AdapterSetup(AdapterSocket& socket, QString adapterAddress)
-    : AdapterAddress(std::move(adapterAddress)), socket_(socket)
+std::optional<CheckedAdapterSettings> CheckNewSettings(const NewAdapterSettings& input)
+{
+    const auto port = ParseBusPort(input.port);
+    const auto address = input.automatic ? NormalIpv4(input.address) : AdapterAddressText(input.address);
+    const auto gateway = Ipv4PartsOf(input.gateway);
+    if (!port || !address || !gateway)
+        return std::nullopt;
+    CheckedAdapterSettings checked;
+    checked.gateway = *gateway;
+    checked.port = *port;
+    if (!input.automatic) {
+        checked.address = *address;
+        checked.addressParts = *Ipv4PartsOf(*address);
+    }
+    return checked;
+}
+
+AdapterSetup::AdapterSetup(AdapterSocket& socket, const QString& adapterAddress)
+    : AdapterAddress(ConnectHost(adapterAddress)), socket_(socket)
 {
 }
+
+void AdapterSetup::moveTo(const QString& address) { AdapterAddress = ConnectHost(address); }
 
 void AdapterSetup::setMessages(Messages* messages, const TextSource* texts, const bool* closing)
 {
@@ -70,8 +90,8 @@ std::optional<ConfigurationRecord> AdapterSetup::GetCurrentConfiguration()
 
 AdapterSetup::WriteResult AdapterSetup::write(const NewAdapterSettings& input, const std::function<void(int)>& progress)
 {
-    const auto port = ParseBusPort(input.port);
-    if (!port || !IsDottedAddress(input.address) || !IsDottedAddress(input.gateway)) {
+    const auto checked = CheckNewSettings(input);
+    if (!checked) {
         message("LangInvalidIPAddressPortGateway");
         return WriteResult::InputRefused;
     }
@@ -80,13 +100,8 @@ AdapterSetup::WriteResult AdapterSetup::write(const NewAdapterSettings& input, c
         message("LangCannotReadCurrentConfig");
         return WriteResult::CannotRead;
     }
-    const auto address = input.automatic ? std::optional<Ipv4Parts>(Ipv4Parts{}) : DottedParts(input.address);
-    const auto gateway = DottedParts(input.gateway);
-    if (!address || !gateway) {
-        message("LangErrorDuringConfiguration");
-        return WriteResult::Failed;
-    }
-    const QByteArray datagram = NewConfigurationRecord(*record, *address, *gateway, *port);
+    NewAddress = checked->address;
+    const QByteArray datagram = NewConfigurationRecord(*record, checked->addressParts, checked->gateway, checked->port);
     if (!socket_.connectTo(AdapterAddress, AdapterProtocolPort) || !socket_.send(datagram)) {
         DebugLog(QStringLiteral("Sending the new configuration failed: ") + socket_.errorText(), 10);
         socket_.close();
@@ -110,15 +125,18 @@ int ReplaceAdapterEntry(EthernetAdapters& list, int current, const QString& addr
                         const QString& localAddress, const QString& databasePath, QString* error)
 {
     const QString key = AdapterKey(address, port);
-    EthernetAdapters changed = list;
-    changed.Remove(current);
-    changed.Add(false, 0, port, address, address, localAddress, key);
-    if (!changed.SaveToDB(databasePath, error))
-        return 0;
-    list = changed;
-    QString loadError;
-    if (!list.LoadFromDB(databasePath, &loadError))
-        DebugLog(QStringLiteral("Reading the adapter list back failed: ") + loadError, 10);
+    list.Remove(current);
+    list.Add(false, 0, port, address, address, localAddress, key);
+    // Unsaved, the entry still serves until the program ends.
+    if (list.SaveToDB(databasePath, error)) {
+        QString loadError;
+        if (EthernetAdapters stored = list; stored.LoadFromDB(databasePath, &loadError))
+            list = stored;
+        else
+            DebugLog(QStringLiteral("Reading the adapter list back failed: ") + loadError, 10);
+    } else {
+        DebugLog(QStringLiteral("Saving the adapter list failed: ") + (error ? *error : QString()), 10);
+    }
     int position = 0;
     for (int k = 1; k <= list.Count(); ++k)
         if (list.Item(k)->Key == key)

@@ -24,6 +24,18 @@ struct NewAdapterSettings {
     QString port;
 };
 
+// What a write sends, checked: the port allowed for the bus, the address an adapter may have
+// (in its normal form; empty and all zeros for automatic addressing), the gateway.
+struct CheckedAdapterSettings {
+    QString address;
+    Ipv4Parts addressParts{};
+    Ipv4Parts gateway{};
+    quint16 port = 0;
+};
+// Nothing when the input is refused (LangInvalidIPAddressPortGateway). Automatic addressing
+// sends no address, yet its box must still hold one.
+[[nodiscard]] std::optional<CheckedAdapterSettings> CheckNewSettings(const NewAdapterSettings& input);
+
 class AdapterSetup {
 public:
     static constexpr int ReadWaitMs = 3000;
@@ -33,11 +45,12 @@ public:
     enum class WriteResult {
         InputRefused,  // LangInvalidIPAddressPortGateway; nothing sent
         CannotRead,    // no record before the write; nothing sent
-        Failed,        // a part outside 0-255 or a socket failure (LangErrorDuringConfiguration)
+        Failed,        // a socket failure (LangErrorDuringConfiguration)
         Written,       // sent, and the 6000 ms have passed
     };
 
-    AdapterSetup(AdapterSocket& socket, QString adapterAddress);
+    // The address is taken in its normal form (NormalIpv4) when it is one.
+    AdapterSetup(AdapterSocket& socket, const QString& adapterAddress);
     void setMessages(Messages* messages, const TextSource* texts, const bool* closing = nullptr);
 
     // Reads the adapter's record; shows LangCannotRetrieveConfiguration when none came.
@@ -46,7 +59,7 @@ public:
     // it over, reporting the elapsed part (0-100) as it goes.
     WriteResult write(const NewAdapterSettings& input, const std::function<void(int)>& progress = {});
     // After a fixed address was written: talk to the adapter at its new address and read it.
-    void moveTo(const QString& address) { AdapterAddress = address; }
+    void moveTo(const QString& address);
 
     // What the window shows.
     QString AdapterAddress;
@@ -55,6 +68,7 @@ public:
     bool DhcpMode = false;
     bool ConfigReadFailed = false;
     QString localAddress;  // of the socket at the last read
+    QString NewAddress;    // the fixed address last written, in its normal form; empty after automatic
 
 private:
     void message(const char* key);
@@ -67,8 +81,9 @@ private:
 
 // The list entry of an adapter given a fixed address: the entry at position current goes, a
 // hand-made entry for the new address and port is added, the list saved and read back.
-// Returns the position of the new key (0 when the store could not be written).
+// Returns the position of the new key. When the store cannot be written the list changes all
+// the same and error says why (it stays empty otherwise).
 int ReplaceAdapterEntry(EthernetAdapters& list, int current, const QString& address, quint16 port,
-                        const QString& localAddress, const QString& databasePath, QString* error = nullptr);
+                        const QString& localAddress, const QString& databasePath, QString* error);
 
 }  // namespace dunmere

@@ -3,6 +3,7 @@
 #include "AdapterDatagrams.h"
 
 #include "link/Clock.h"
+#include "link/Ipv4Text.h"
 
 #include <QNetworkDatagram>
 
@@ -13,19 +14,19 @@ AdapterSocket::AdapterSocket(QObject* parent) : QObject(parent) {}
 bool AdapterSocket::bindTo(const QString& localAddress)
 {
     close();
-    const QHostAddress address(localAddress);
+    const QHostAddress address(ConnectHost(localAddress));
     if (address.protocol() != QAbstractSocket::IPv4Protocol)
         return false;
     if (!socket_.bind(address, 0))
         return false;
-    localAddress_ = localAddress;
+    localAddress_ = address.toString();
     return true;
 }
 
 bool AdapterSocket::connectTo(const QString& host, quint16 port)
 {
     close();
-    const QHostAddress target(host);
+    const QHostAddress target(ConnectHost(host));
     if (target.protocol() != QAbstractSocket::IPv4Protocol)
         return false;
     socket_.connectToHost(target, port);
@@ -42,7 +43,7 @@ bool AdapterSocket::send(const QByteArray& datagram)
 
 bool AdapterSocket::send(const QByteArray& datagram, const QString& host, quint16 port)
 {
-    const QHostAddress target(host);
+    const QHostAddress target(ConnectHost(host));
     if (target.protocol() != QAbstractSocket::IPv4Protocol)
         return false;
     return socket_.writeDatagram(datagram, target, port) == datagram.size();

@@ -48,10 +48,13 @@ public:
 
     // Replaces the table's rows by the list in one transaction; a failure leaves the file as
     // it was (and the list untouched) and says why in error. Creates the file when missing.
+    // A store that could not be read is not written over: its rows would be lost.
     [[nodiscard]] bool SaveToDB(const QString& databasePath, QString* error = nullptr) const;
     // Replaces the list by the table's rows, creating an empty store first when the file is
-    // missing. On a failure the list keeps the rows read before it and error says why.
+    // missing. On a failure the list keeps the rows read before it, error says why, and the
+    // store stays unread until a load succeeds.
     [[nodiscard]] bool LoadFromDB(const QString& databasePath, QString* error = nullptr);
+    [[nodiscard]] bool storeUnread() const { return storeUnread_; }
 
     // Visits the entries in list order.
     [[nodiscard]] const_iterator begin() const { return items_.cbegin(); }
@@ -59,6 +62,7 @@ public:
 
 private:
     QList<EthernetAdapter> items_;
+    bool storeUnread_ = false;
 };
 
 }  // namespace dunmere

@@ -1,9 +1,9 @@
 #include "EthernetFunctions.h"
 
 #include "link/DataFolder.h"
+#include "link/Ipv4Text.h"
 #include "link/Settings.h"
 
-#include <QStringList>
 
 namespace dunmere {
 
@@ -45,30 +45,12 @@ bool SaveAdapterList(const EthernetAdapters& list, const QString& databasePath, 
     return list.SaveToDB(databasePath, error);
 }
 
-bool IsDottedAddress(const QString& text)
+std::optional<QString> AdapterAddressText(const QString& text)
 {
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    for (const QString& part : parts)
-        if (!allDigits(part))
-            return false;
-    return true;
-}
-
-std::optional<std::array<quint8, 4>> DottedParts(const QString& text)
-{
-    if (!IsDottedAddress(text))
+    const auto address = NormalIpv4(text);
+    if (!address || *address == QLatin1String("0.0.0.0") || *address == QLatin1String("255.255.255.255"))
         return std::nullopt;
-    const QStringList parts = text.split(QLatin1Char('.'));
-    std::array<quint8, 4> out{};
-    for (int i = 0; i < 4; ++i) {
-        const auto value = wholeNumber(parts.at(i));
-        if (!value || *value > 255)
-            return std::nullopt;
-        out[size_t(i)] = quint8(*value);
-    }
-    return out;
+    return address;
 }
 
 std::optional<quint16> ParseAdapterPort(const QString& text)

@@ -5,7 +5,6 @@
 #include "EthernetAdapter.h"
 
 #include <QString>
-#include <array>
 #include <optional>
 
 namespace dunmere {
@@ -24,10 +23,9 @@ inline constexpr char AdapterDatabaseErrorText[] = "Error accessing Ethernet Ada
 // SaveToDB on the list.
 [[nodiscard]] bool SaveAdapterList(const EthernetAdapters& list, const QString& databasePath, QString* error = nullptr);
 
-// Three "." and four parts that are each a whole number in digits; no range check.
-[[nodiscard]] bool IsDottedAddress(const QString& text);
-// The four parts of a dotted address, each 0-255; nothing otherwise.
-[[nodiscard]] std::optional<std::array<quint8, 4>> DottedParts(const QString& text);
+// An address typed for an adapter to have, in its normal form (NormalIpv4); nothing for
+// anything else, and for 0.0.0.0 (no address) and 255.255.255.255 (every host).
+[[nodiscard]] std::optional<QString> AdapterAddressText(const QString& text);
 
 // A TCP port typed for an adapter: a whole number 1-65535.
 [[nodiscard]] std::optional<quint16> ParseAdapterPort(const QString& text);

@@ -85,6 +85,10 @@ void setError(QString* out, const QString& text)
 
 bool EthernetAdapters::SaveToDB(const QString& databasePath, QString* error) const
 {
+    if (storeUnread_) {
+        setError(error, QStringLiteral("%1 could not be read and is left as it was").arg(databasePath));
+        return false;
+    }
     Store store(databasePath);
     QString why;
     if (!store.open(why)) {
@@ -124,6 +128,7 @@ bool EthernetAdapters::SaveToDB(const QString& databasePath, QString* error) con
 
 bool EthernetAdapters::LoadFromDB(const QString& databasePath, QString* error)
 {
+    storeUnread_ = true;
     Store store(databasePath);
     QString why;
     if (!store.open(why)) {
@@ -149,6 +154,7 @@ bool EthernetAdapters::LoadFromDB(const QString& databasePath, QString* error)
         setError(error, query.lastError().text());
         return false;
     }
+    storeUnread_ = false;
     return true;
 }
 

@@ -55,21 +55,22 @@ QString ShippedDataFolder()
 QStringList SeedDataFolder(const QString& shippedDataDir)
 {
     const QString target = DataFolder();
-    if (QFileInfo::exists(target + QStringLiteral("config.ini")))
-        return {};
     if (!QDir().mkpath(target)) {
         DebugLog(QStringLiteral("Unable to create data folder ") + target, 10);
         return {};
     }
     QStringList copied;
     const QDir shipped(shippedDataDir);
-    // Help files first: config.ini is what marks the folder as seeded.
+    // Every start: a help file that went missing would otherwise make Help say "Help Invalid"
+    // for its language for good. A file the user has is never replaced.
     const QDir help(shipped.filePath(QStringLiteral("help")));
     const QStringList helpFiles = help.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
     for (const QString& name : helpFiles) {
         if (copyWhole(help.filePath(name), target + name))
             copied << name;
     }
+    if (QFileInfo::exists(target + QStringLiteral("config.ini")))
+        return copied;
     if (copyWhole(shipped.filePath(QStringLiteral("config.ini")), target + QStringLiteral("config.ini")))
         copied << QStringLiteral("config.ini");
     else

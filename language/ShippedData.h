@@ -1,6 +1,6 @@
 #pragma once
-// The texts that come with the program (config.ini and the help files) and the first-run
-// copy of them into the data folder.
+// The texts that come with the program (config.ini and the help files) and their copy into
+// the data folder.
 
 #include <QString>
 #include <QStringList>
@@ -12,9 +12,9 @@ namespace dunmere {
 // configured install location.
 [[nodiscard]] QString ShippedDataFolder();
 
-// When DataFolder() holds no config.ini: creates the folder and copies in the shipped
-// config.ini and every help/*.txt. An existing file is never replaced; each copy lands under
-// its name only when complete. Returns the names of the files copied.
+// Creates DataFolder() when needed and copies in every shipped help/*.txt it lacks, and the
+// shipped config.ini when it has none. An existing file is never replaced; each copy lands
+// under its name only when complete. Returns the names of the files copied.
 QStringList SeedDataFolder(const QString& shippedDataDir);
 
 }  // namespace dunmere

@@ -45,6 +45,11 @@ public:
     [[nodiscard]] int address() const;       // address character - 96, -1 when not valid
     [[nodiscard]] int frameCode() const;     // -1 when not valid
     [[nodiscard]] QByteArray payload() const;  // text after the header, unescaped
+    // Complete with the checksum it carries: a complete frame that is not valid otherwise is
+    // too short to be one.
+    [[nodiscard]] bool checksumMatches() const { return state_ == Complete && received_ == checksum_; }
+    // Everything after STX so far, unescaped, valid or not: for showing what came.
+    [[nodiscard]] const QByteArray& received() const { return text_; }
 
 private:
     enum State { Hunting = 0, InFrame = 1, AfterDle = 2, Checksum1 = 4, Checksum2 = 5, Complete = 6 };

@@ -1,7 +1,7 @@
 #include "Link.h"
 
+#include "BusMonitor.h"
 #include "LinkObserver.h"
-
 #include "Clock.h"
 #include "DebugLog.h"
 #include "InputHold.h"
@@ -33,7 +33,7 @@ QString latin1(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
 
 }  // namespace
 
-Link::Link(QObject* parent) : QObject(parent) {}
+Link::Link(QObject* parent) : QObject(parent), monitor_(std::make_unique<BusMonitor>()) {}
 
 Link::~Link() { SetLinkObserver(*this, nullptr); }
 
@@ -107,6 +107,7 @@ bool Link::sendFrame(int address, bool binary, const QByteArray& frame)
     replyNotBeforeMs_ = sent ? transport_->replyNotBeforeMs() : 0;
     if (sent) {
         owed_.sent(address, frame, state_.SendTime);
+        monitor_->commandSent(address, frame, binary);
         emit traffic(true, frame);
     } else {
         handleTransportFailure(true);
@@ -122,7 +123,10 @@ void Link::takeEarlierReplies(frame::FrameReceiver& rx)
         bytes.swap(state_.NetReceiveBuffer);
     bytes += transport_->readAll();
     for (const char b : bytes) {
-        if (!rx.feed(b))
+        const bool hunting = rx.hunting();
+        const bool complete = rx.feed(b);
+        monitor_->fed(b, hunting, rx);
+        if (!complete)
             continue;
         if (rx.valid())
             owed_.replied(rx.address());
@@ -135,11 +139,14 @@ void Link::settleEarlierReplies(int address, const QByteArray& frame)
     // Bytes still waiting belong to earlier exchanges: the replies among them are counted,
     // the rest dropped.
     frame::FrameReceiver rx;
+    monitor_->listen(-1, false);
     takeEarlierReplies(rx);
     auto& clock = Clock::current();
     qint64 untilMs = 0;
-    if (!owed_.mustWait(address, frame, clock.nowMs(), untilMs))
+    if (!owed_.mustWait(address, frame, clock.nowMs(), untilMs)) {
+        monitor_->listened();
         return;
+    }
     DebugLog(QStringLiteral("Waiting for a late reply from address %1").arg(address), 15);
     state_.ReceiveBusy = true;
     clock.waitUntil(
@@ -151,6 +158,7 @@ void Link::settleEarlierReplies(int address, const QByteArray& frame)
         },
         untilMs);
     owed_.forgive(address);
+    monitor_->listened();
     state_.ReceiveBusy = false;
 }
 
@@ -235,21 +243,21 @@ void Link::measureRoundTrip(qint64 deadline)
         emit roundTripMeasured(gotData);
 }
 
-bool Link::answersLastCommand(const frame::FrameReceiver& rx, qint64 frameStartMs) const
+ReplyFit Link::replyFit(const frame::FrameReceiver& rx, qint64 frameStartMs) const
 {
     // Begun before the command could be heard: the tail of an earlier exchange, such as a
     // reply that came after its time-out. It would be taken for this answer, and every
     // answer after it for the next command's.
     if (frameStartMs < replyNotBeforeMs_)
-        return false;
+        return ReplyFit::BeforeCommand;
     if (!rx.valid())
-        return true;  // a broken frame ends the wait as a broken reply
+        return ReplyFit::Broken;
     // Another master's command on a shared bus is a whole frame too, but its address
     // character is address + 64, not a reply's address + 96.
     if (rx.address() < 0 || rx.address() > 16)
-        return false;
+        return ReplyFit::OtherMaster;
     // Only the addressed sensor answers; address 0 reaches whichever sensor is under test.
-    return replyAddress_ == 0 || rx.address() == replyAddress_;
+    return replyAddress_ == 0 || rx.address() == replyAddress_ ? ReplyFit::Answer : ReplyFit::OtherAddress;
 }
 
 bool Link::collect(frame::FrameReceiver& rx, bool binary, qint64 deadline, QByteArray& raw)
@@ -259,13 +267,19 @@ bool Link::collect(frame::FrameReceiver& rx, bool binary, qint64 deadline, QByte
     qint64 frameStartMs = 0;
     // A frame that cannot be the answer is passed over, and the wait goes on.
     auto feed = [&](char byte) {
-        if (rx.hunting() && byte == frame::STX)
+        const bool hunting = rx.hunting();
+        if (hunting && byte == frame::STX)
             frameStartMs = Clock::current().nowMs();
-        if (!rx.feed(byte))
+        const bool whole = rx.feed(byte);
+        monitor_->fed(byte, hunting, rx);
+        if (!whole)
             return false;
+        const bool owed = rx.valid() && owed_.owes(rx.address(), Clock::current().nowMs());
         if (rx.valid())
             owed_.replied(rx.address());
-        if (answersLastCommand(rx, frameStartMs))
+        const ReplyFit fit = replyFit(rx, frameStartMs);
+        monitor_->judged(rx, fit, owed);
+        if (fit == ReplyFit::Answer || fit == ReplyFit::Broken)
             return true;
         rx.reset();
         return false;
@@ -328,12 +342,14 @@ bool Link::receive(int timeoutMs, bool binary, int& address, int& frameCode, QBy
     frame::FrameReceiver rx(binary ? frame::FrameReceiver::Mode::Binary : frame::FrameReceiver::Mode::Text,
                             DecimalComma());
     QByteArray raw;
+    monitor_->listen(replyAddress_, binary);
     if (!collect(rx, binary, deadline, raw)) {
         if (!raw.isEmpty())
             emit traffic(false, raw);
         state_.ReceiveBusy = false;
         return false;
     }
+    monitor_->receiveEnded(rx.valid(), Clock::current().nowMs() - state_.SendTime);
     if (transportFailed_)
         handleTransportFailure(false);
     if (rx.valid()) {

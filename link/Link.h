@@ -13,8 +13,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 namespace dunmere {
+
+class BusMonitor;
+enum class ReplyFit;
 
 inline const QString FailureText = QStringLiteral("-99");
 
@@ -33,6 +37,10 @@ public:
     // Not owned. TCP data is collected into NetReceiveBuffer as it arrives.
     void setTransport(Transport* transport);
     [[nodiscard]] Transport* transport() const { return transport_; }
+
+    // What went wrong on the wire, per address, and every frame with its faults marked.
+    BusMonitor& monitor() { return *monitor_; }
+    [[nodiscard]] const BusMonitor& monitor() const { return *monitor_; }
 
     void setMessages(Messages* messages) { messages_ = messages; }
     void setTexts(const TextSource* texts) { texts_ = texts; }
@@ -86,8 +94,9 @@ private:
     // Feeds bytes into the receiver until the frame completes, the transport fails or the
     // deadline passes. False when the wait ended because the program is closing.
     bool collect(frame::FrameReceiver& rx, bool binary, qint64 deadline, QByteArray& raw);
-    // A whole frame, begun at frameStartMs, can be the reply to the command last sent.
-    [[nodiscard]] bool answersLastCommand(const frame::FrameReceiver& rx, qint64 frameStartMs) const;
+    // How a whole frame, begun at frameStartMs, stands to the command last sent: an answer or
+    // a broken reply ends the wait, anything else is passed over.
+    [[nodiscard]] ReplyFit replyFit(const frame::FrameReceiver& rx, qint64 frameStartMs) const;
     void endReceive();
     // Both receivers: false when the outputs must stay as they were (closing).
     bool receive(int timeoutMs, bool binary, int& address, int& frameCode, QByteArray& payload);
@@ -102,6 +111,7 @@ private:
     const TextSource* texts_ = nullptr;
     bool transportFailed_ = false;
     OwedReplies owed_;
+    std::unique_ptr<BusMonitor> monitor_;
     int replyAddress_ = 0;         // the address the last command went to
     qint64 replyNotBeforeMs_ = 0;  // its reply cannot begin earlier (0: no bound known)
 };

@@ -18,6 +18,15 @@ TcpTransport::~TcpTransport()
     socket_.abort();
 }
 
+QString TcpTransport::localAddress() const
+{
+    if (socket_.state() != QAbstractSocket::ConnectedState)
+        return {};
+    bool ok = false;
+    const quint32 ip = socket_.localAddress().toIPv4Address(&ok);
+    return ok ? QHostAddress(ip).toString() : socket_.localAddress().toString();
+}
+
 void TcpTransport::connectToHost(const QString& host, quint16 port)
 {
     close();

@@ -19,6 +19,8 @@ public:
     // Starts connecting; state() is Connecting until it succeeds or fails.
     virtual void connectToHost(const QString& host, quint16 port) = 0;
     [[nodiscard]] virtual State state() const = 0;
+    // The PC's own address of the connection while it is connected; empty otherwise.
+    [[nodiscard]] virtual QString localAddress() const { return {}; }
 
 protected:
     explicit TcpClient(QObject* parent) : Transport(parent) {}
@@ -32,6 +34,7 @@ public:
 
     void connectToHost(const QString& host, quint16 port) override;
     State state() const override;
+    QString localAddress() const override;
 
     bool isOpen() const override { return socket_.state() == QAbstractSocket::ConnectedState; }
     // Drops the connection at once; a close of our own is not a failure.

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DebugLog.h"
+#include "Ipv4Text.h"
 #include "Link.h"
 #include "Settings.h"
 #include "TcpTransport.h"
@@ -228,7 +229,9 @@ bool TransportSwitch::OpenIPPort()
     // Copied: the list may change while the connect is waited for.
     const EthernetAdapter* entry = adapters_.Item(state_.CurrentAdapter);
     const EthernetAdapter adapter = entry ? *entry : EthernetAdapter{};
-    const QString& host = adapter.strIPAddress;
+    // An entry typed with leading zeros by an older version still reaches the adapter the
+    // zeros meant.
+    const QString host = ConnectHost(adapter.strIPAddress);
     auto& clock = Clock::current();
     const qint64 start = clock.nowMs();
     DebugLog(QStringLiteral("OpenIPPort connecting to IP Address ") + host, 17);
@@ -250,12 +253,14 @@ bool TransportSwitch::OpenIPPort()
     DebugLog(QStringLiteral("OpenIPPort success with IP Address ") + host, 17);
     link_.state().ConnectTime = elapsed;
     state_.RemoteHostText = host;
-    state_.LocalIPText = adapter.strLocalIPAddress;
+    // The address this connection really goes out from; an entry made by hand records none.
+    state_.LocalIPText = tcp_->localAddress().isEmpty() ? adapter.strLocalIPAddress : tcp_->localAddress();
     state_.RemotePortValue = adapter.lPortNumber;
     link_.state().NetTimeouts = 0;
     this->host().refreshEthernetDiagnostics();
     DebugLog(QStringLiteral("Connection Time was %1ms").arg(elapsed), 20);
-    state_.LastIPAddress = host + QStringLiteral(":") + QString::number(adapter.lPortNumber);
+    // As the entry writes it, so that the menus find the entry again by its key.
+    state_.LastIPAddress = adapter.strIPAddress + QStringLiteral(":") + QString::number(adapter.lPortNumber);
     remember(QStringLiteral("EthernetSetup"), QStringLiteral("LastIPAddress"), state_.LastIPAddress);
     DebugLog(QStringLiteral("OpenIPPort set LastIPAddress to ") + state_.LastIPAddress, 17);
     return true;

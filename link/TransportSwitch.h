@@ -52,7 +52,7 @@ struct TransportState {
     int CurrentAdapter = 0;    // 1-based position in the adapter list; 0 for none
     QString RemoteHostText;    // the connected adapter, for the Ethernet diagnostics
     qint32 RemotePortValue = 0;
-    QString LocalIPText;       // the PC address recorded with that adapter
+    QString LocalIPText;       // the PC's address of that connection
     QString LastIPAddress;     // host ":" port of the last successful connect
 };
 

@@ -36,7 +36,7 @@ QString readOne(Link& link, int address, int index, bool secondChannel, bool& fa
     if (!value)
         return {};
     const QString reply = link.ReadParameter(address, value->parameter);
-    failed = failed || reply == FailureText;
+    failed = reply == FailureText;
     return LiveValueText(*value, reply);
 }
 
@@ -68,10 +68,10 @@ LiveReading ReadLiveValues(Link& link, int address, int valueIndex, int tempInde
     LiveReading out;
     if (link.state().ProgramClosing)
         return out;
-    out.reading = readOne(link, address, valueIndex, secondChannel, out.failed);
+    out.reading = readOne(link, address, valueIndex, secondChannel, out.readingFailed);
     if (link.state().ProgramClosing)
         return out;
-    out.temp = readOne(link, address, tempIndex, secondChannel, out.failed);
+    out.temp = readOne(link, address, tempIndex, secondChannel, out.tempFailed);
     return out;
 }
 
@@ -83,7 +83,7 @@ void ReadSensors(Link& link, SensorModel& model, int valueIndex, int tempIndex, 
         // A closing program leaves the labels as they were.
         if (link.state().ProgramClosing)
             return;
-        model.setReadings(r, values.reading, values.temp);
+        model.setReadings(r, values);
     }
 }
 

@@ -30,7 +30,9 @@ struct LiveValue {
 struct LiveReading {
     QString reading;
     QString temp;
-    bool failed = false;  // a read ended with the failure value "-99"
+    bool readingFailed = false;  // its read ended with the failure value "-99"
+    bool tempFailed = false;
+    [[nodiscard]] bool failed() const { return readingFailed || tempFailed; }
 };
 [[nodiscard]] LiveReading ReadLiveValues(Link& link, int address, int valueIndex, int tempIndex, bool secondChannel);
 

@@ -168,11 +168,13 @@ void SensorModel::setRowListItem(int r, int item)
     changedRow(r);
 }
 
-void SensorModel::setReadings(int r, const QString& reading, const QString& temp)
+void SensorModel::setReadings(int r, const LiveReading& values)
 {
     DisplayRow& row = rows_.at(r);
-    row.reading = reading;
-    row.temp = temp;
+    row.reading = values.reading;
+    row.temp = values.temp;
+    row.readingFailed = values.readingFailed;
+    row.tempFailed = values.tempFailed;
     changedRow(r);
 }
 

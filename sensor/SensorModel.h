@@ -3,6 +3,7 @@
 // six display rows and which of them is selected. The page mirrors this state and reports the
 // user's clicks back; every rule about rows lives here.
 
+#include "LiveReadings.h"
 #include "SensorRecord.h"
 
 #include <QString>
@@ -56,6 +57,8 @@ public:
         QString name;                  // TextName
         QString reading;               // LblReading
         QString temp;                  // LblTemp
+        bool readingFailed = false;    // no answer: the value shown is the failure value
+        bool tempFailed = false;
         bool frameVisible = false;
         bool optionVisible = false;
         bool optionSet = false;        // OptSensor's value: the row drawn as selected
@@ -102,7 +105,7 @@ public:
     // What the user typed or picked in a row, collected by the page.
     void setRowName(int r, const QString& name);
     void setRowListItem(int r, int item);
-    void setReadings(int r, const QString& reading, const QString& temp);
+    void setReadings(int r, const LiveReading& values);
 
     // The fixed row 0 of demonstration mode.
     void ShowDemonstrationRow();

@@ -140,9 +140,11 @@ void FrmMain::buildMainTab()
 
 void FrmMain::placePageContainers()
 {
-    // Below two rows of tabs, so the pages fit whether or not the Advanced tab is on show.
+    // Below two rows of tabs, so the pages fit whether or not the Advanced tab is on show, and
+    // within the border MainTab draws around its pages.
     const int top = 2 * maintab::TabHeightPixels + 6;
-    const QRect page(4, top, mainTab_->width() - 8, mainTab_->height() - top - 4);
+    const QRect border = mainTab_->PageRect();
+    const QRect page(border.left(), top, border.width(), border.bottom() - top + 1);
     for (QWidget* container : pageContainers_)
         container->setGeometry(page);
 }
@@ -445,6 +447,9 @@ void FrmMain::onMenuClicked(const QString& key)
         break;
     case MenuCommand::Kind::SearchSpeed:
         chooseSearchSpeed(command.number);
+        break;
+    case MenuCommand::Kind::BusHealth:
+        openBusWindow();
         break;
     case MenuCommand::Kind::SearchAdapters:
     case MenuCommand::Kind::EditAdapters:

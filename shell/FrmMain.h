@@ -28,6 +28,7 @@ class Pagoline;
 
 namespace dunmere {
 
+class FrmBus;
 class FrmData;
 class EthernetWindows;
 class FrmHelp;
@@ -79,6 +80,7 @@ public:
     [[nodiscard]] FrmHelp* helpWindow() const;
     [[nodiscard]] FrmData* dataWindow() const;
     [[nodiscard]] FrmResonator* resonatorWindow() const;
+    [[nodiscard]] FrmBus* busWindow() const;
     [[nodiscard]] const ExchangeGuard& guard() const { return guard_; }
     [[nodiscard]] int searchProbeTimeoutMs() const { return searchProbeMs_; }
     [[nodiscard]] bool exited() const { return exited_; }
@@ -177,6 +179,8 @@ private:
     // The data and resonator windows, which stand in for the main window while they are open.
     void openDataWindow();
     void openResonatorWindow();
+    // The Bus window: counters, hints and traffic; one at a time.
+    void openBusWindow();
     // Calibration window: it hides this window and keeps the task timer stopped until it leaves.
     void openCalibrationWindow(const QString& storePath = {});
     void calibrationWindowLeft(bool sensorKnown);
@@ -248,6 +252,7 @@ private:
     QPointer<FrmHelp> help_;
     QPointer<FrmData> data_;
     QPointer<FrmResonator> resonator_;
+    QPointer<FrmBus> bus_;
     QPointer<CalibrationWindow> calibrationWindow_;
 
     // The sensor history: opened at start-up, recording through the link.

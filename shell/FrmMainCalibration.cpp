@@ -25,18 +25,23 @@ CalibrationWindowSetup FrmMain::calibrationWindowSetup(bool brix)
 {
     CalibrationWindowSetup setup;
     if (!noSensorFound()) {
-        for (int r = 0; r < sensorModel_.SensorRowCount(); ++r)
-            setup.sensors.append({sensorModel_.row(r).name, sensorModel_.SensorRows(r)});
+        for (int r = 0; r < sensorModel_.SensorRowCount(); ++r) {
+            const int address = sensorModel_.SensorRows(r);
+            // A sensor without a name is still one to choose.
+            const QString name = sensorModel_.row(r).name.trimmed();
+            setup.sensors.append({name.isEmpty() ? texts_.text(QStringLiteral("LangSensor")) + u' ' + QString::number(address) : name,
+                                  address});
+        }
         setup.selectedEntry = sensorModel_.SelectedRow();
     }
     setup.noSensor = noSensorFound();
     const ControlModel& controls = pages_->model();
     setup.calibrationLock = controls.checked(QStringLiteral("chkDisableCalib")) && !controls.visible(QStringLiteral("chkDisableConfig"));
     setup.programText = ProgramVersionText;
+    setup.language = texts_.language();
     setup.storePath = CalibrationStorePath(brix ? CalibrationKind::Brix : CalibrationKind::Moisture);
     setup.fileDialogs = fileDialogs_.get();
     setup.reportFolder = DocumentsFolder();
-    setup.caption = windowTitle();
     return setup;
 }
 

@@ -157,8 +157,7 @@ void FrmMain::rowChanged(int r)
     row.ListAddress->setCurrentIndex(state.listItem);
     if (row.TextName->text() != state.name)
         row.TextName->setText(state.name);
-    row.LblReading->setText(state.reading);
-    row.LblTemp->setText(state.temp);
+    sensorPage_->ShowReadings(r, state.reading, state.readingFailed, state.temp, state.tempFailed);
     row.FrameSensor->setVisible(state.frameVisible);
     row.OptSensor->setVisible(state.optionVisible);
     sensorPage_->SelectSensorBox(r, state.optionSet);

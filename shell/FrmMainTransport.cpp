@@ -3,12 +3,14 @@
 
 #include "FrmMain.h"
 
+#include "FrmMessages.h"
 #include "MainMenu.h"
 #include "SensorPage.h"
 #include "shell/core/MenuKeys.h"
 #include "shell/core/StartupSettings.h"
 
 #include "language/LanguageTexts.h"
+#include "link/ui/FrmBus.h"
 #include "link/DebugLog.h"
 #include "link/Link.h"
 #include "link/Settings.h"
@@ -143,6 +145,19 @@ void FrmMain::clearSensorRows()
 {
     sensorModel_.RemoveSensorInfo();
     sensorPage_->CmdSearch()->setEnabled(false);
+}
+
+FrmBus* FrmMain::busWindow() const { return bus_; }
+
+void FrmMain::openBusWindow()
+{
+    if (!bus_) {
+        bus_ = new FrmBus(link_, texts_, *fileDialogs_, *messages_, this);
+        connect(&texts_, &LanguageTexts::textsLoaded, bus_, &FrmBus::applyTexts);
+    }
+    bus_->show();
+    bus_->raise();
+    bus_->activateWindow();
 }
 
 }  // namespace dunmere

@@ -73,6 +73,8 @@ void MainMenu::build(const MenuContents& contents, const MenuTicks& ticks)
         tcp->addSeparator();
     for (int k = 0; k < contents.adapterKeys.size(); ++k)
         addItem(AdapterItemKey(k + 1), contents.adapterKeys[k], tcp);
+    communications->addSeparator();
+    addItem(QStringLiteral("mnuBusHealth"), text("LangBusWindow"), communications)->setCheckable(false);
 
     addItem(QStringLiteral("mnuSearchSpeedFast"), text("LangFast"), speed);
     addItem(QStringLiteral("mnuSearchSpeedMedium"), text("LangMedium"), speed);

@@ -110,11 +110,15 @@ void Screenshots::writeMainWindow(FrmMain& main)
     Pagoline& tabs = main.mainTab();
     const short shown = tabs.Tab();
     const bool advancedVisible = tabs.TabVisible(3);
+    const short tabsPerRow = tabs.TabsPerRow();
     for (short tab = 0; tab < 4; ++tab) {
-        // The Advanced page is hidden below the full access level; shown for its own picture.
+        // The Advanced page is hidden below the full access level; shown for its own picture
+        // as the full level shows it, four tabs to the row.
         const bool enabled = tabs.TabEnabled(tab);
-        if (tab == 3)
+        if (tab == 3) {
             tabs.setTabVisible(3, true);
+            tabs.setTabsPerRow(4);
+        }
         tabs.setTabEnabled(tab, true);
         tabs.setTab(tab);
         // Let a few ticks fill the page from the sensors.
@@ -125,6 +129,7 @@ void Screenshots::writeMainWindow(FrmMain& main)
         tabs.setTabEnabled(tab, enabled);
     }
     tabs.setTabVisible(3, advancedVisible);
+    tabs.setTabsPerRow(tabsPerRow);
     tabs.setTab(shown);
 
     writeEthernetWindows(main);

@@ -5,7 +5,7 @@
 #include "link/ValueFormat.h"
 
 #include <QCheckBox>
-#include <QAbstractItemView>
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -33,13 +33,12 @@ constexpr int BoxWidth = 40;
 constexpr int BoxTop = 10;
 constexpr int RowTop = 78;
 constexpr int RowHeight = 52;
-constexpr int RowGap = 4;
+constexpr int RowGap = 2;
 constexpr int ReadingLeft = 390;
 constexpr int ReadingWidth = 140;
 constexpr int ReadingGap = 8;
 
-constexpr int SelectedPointSize = 11;
-constexpr int PlainPointSize = 8;
+constexpr int CaptionPointSize = 8;
 
 }  // namespace
 
@@ -69,23 +68,43 @@ void SensorPage::buildAddressBoxes()
         checkAddr_[k] = box;
     }
     cmdSearch_ = named(new QPushButton(QStringLiteral("Search"), this), QStringLiteral("CmdSearch"));
-    cmdSearch_->setGeometry(Margin + 8 * BoxWidth + 16, BoxTop + 4, 110, 40);
+    cmdSearch_->setGeometry(Margin + 8 * BoxWidth + 16, BoxTop + 4, 110, 36);
     connect(cmdSearch_, &QPushButton::clicked, this, &SensorPage::searchClicked);
 
     listValue_ = named(new QComboBox(this), QStringLiteral("ListValue"));
-    listValue_->setGeometry(ReadingLeft, RowTop - 26, ReadingWidth, 24);
     listTemp_ = named(new QComboBox(this), QStringLiteral("ListTemp"));
-    listTemp_->setGeometry(ReadingLeft + ReadingWidth + ReadingGap, RowTop - 26, ReadingWidth, 24);
     for (QComboBox* list : {listValue_, listTemp_}) {
-        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        list->setMinimumContentsLength(8);
-        list->view()->setMinimumWidth(200);
-        // The box is narrower than the longer names: the whole name shows on hover.
-        connect(list, &QComboBox::currentTextChanged, list, &QWidget::setToolTip);
+        // Every item names a reading in full: the boxes grow with the longest item of the
+        // language on show (placeValueLists), and the drop-down list with them.
+        connect(list->model(), &QAbstractItemModel::rowsInserted, this, &SensorPage::placeValueLists);
+        connect(list->model(), &QAbstractItemModel::modelReset, this, &SensorPage::placeValueLists);
         list->hide();
     }
+    placeValueLists();
     connect(listValue_, &QComboBox::activated, this, &SensorPage::valueListChosen);
     connect(listTemp_, &QComboBox::activated, this, &SensorPage::tempListChosen);
+}
+
+void SensorPage::placeValueLists()
+{
+    // Each list stands over its column of readings, ListTemp ending where the rows end;
+    // a list wider than its column reaches to the left.
+    constexpr int ListTop = RowTop - 26;
+    constexpr int ListHeight = 24;
+    constexpr int ArrowAndFrame = 32;  // the room the box's frame and arrow take from the text
+    auto widthOf = [](const QComboBox* list) {
+        int widest = ReadingWidth - ArrowAndFrame;
+        for (int i = 0; i < list->count(); ++i)
+            widest = qMax(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+        return widest + ArrowAndFrame;
+    };
+    const int rowsRight = ReadingLeft + 2 * ReadingWidth + ReadingGap;
+    const int tempWidth = widthOf(listTemp_);
+    const int tempLeft = rowsRight - tempWidth;
+    const int valueWidth = widthOf(listValue_);
+    const int valueRight = qMin(ReadingLeft + ReadingWidth, tempLeft - ReadingGap);
+    listTemp_->setGeometry(tempLeft, ListTop, tempWidth, ListHeight);
+    listValue_->setGeometry(valueRight - valueWidth, ListTop, valueWidth, ListHeight);
 }
 
 namespace {
@@ -108,7 +127,8 @@ void SensorPage::buildRows()
         auto* frame = row.FrameSensor;
         row.OptSensor = named(new QRadioButton(this), indexed("OptSensor", r));
         row.OptSensor->setAutoExclusive(false);
-        row.OptSensor->setGeometry(Margin + 8, RowTop + r * (RowHeight + RowGap) + 20, 40, 24);
+        // No caption: the button is its round mark alone, so a click anywhere on it selects.
+        row.OptSensor->setGeometry(Margin + 8, RowTop + r * (RowHeight + RowGap) + 20, row.OptSensor->sizeHint().width(), 24);
         row.ListAddress = named(new QComboBox(frame), indexed("ListAddress", r));
         row.ListAddress->setGeometry(44, 18, 56, 26);
         row.TextName = named(new QLineEdit(frame), indexed("TextName", r));
@@ -143,7 +163,7 @@ void SensorPage::buildRows()
 
 void SensorPage::buildFoot()
 {
-    const int footTop = RowTop + RowCount * (RowHeight + RowGap) + 6;
+    const int footTop = RowTop + RowCount * (RowHeight + RowGap) + 4;
     lblConnectedVia_ = named(new QLabel(this), QStringLiteral("lblConnectedVia"));
     lblConnectedVia_->setGeometry(Margin, footTop + 6, 400, 24);
     lblConnectedVia_->hide();
@@ -168,25 +188,43 @@ void SensorPage::fillAddressLists()
 void SensorPage::SelectSensorBox(int r, bool selected)
 {
     const Row& row = rows_.at(r);
-    const QColor colour = ColourTable()[selected ? 0 : 5];
-    QPalette palette = row.FrameSensor->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    row.OptSensor->setChecked(selected);
-    row.OptSensor->setText(selected ? QStringLiteral("X") : QString());
-    row.OptSensor->setPalette(palette);
+    // The platform's selection look: the row filled with the highlight colour, its caption in
+    // the highlighted text colour. Red stays for values that failed.
+    QPalette palette = plainPalette_;
+    if (selected) {
+        palette.setColor(QPalette::Window, plainPalette_.color(QPalette::Active, QPalette::Highlight));
+        palette.setColor(QPalette::WindowText, plainPalette_.color(QPalette::Active, QPalette::HighlightedText));
+    }
+    row.FrameSensor->setAutoFillBackground(selected);
     row.FrameSensor->setPalette(palette);
-    QFont f = row.FrameSensor->font();
-    f.setPointSize(selected ? SelectedPointSize : PlainPointSize);
+    row.OptSensor->setChecked(selected);
+    QFont f = plainFont_;
+    f.setPointSize(CaptionPointSize);
     f.setBold(selected);
     row.FrameSensor->setFont(f);
-    // The frame's caption and the readings take the row's colour; the controls the user works
-    // with keep their own font and colours.
+    // The controls the user works with keep their own font and colours.
     for (QWidget* child : {static_cast<QWidget*>(row.ListAddress), static_cast<QWidget*>(row.TextName),
                            static_cast<QWidget*>(row.CmdAddrOK)}) {
         child->setFont(plainFont_);
         child->setPalette(plainPalette_);
     }
+}
+
+void SensorPage::ShowReadings(int r, const QString& reading, bool readingFailed, const QString& temp, bool tempFailed)
+{
+    const Row& row = rows_.at(r);
+    const std::pair<QLabel*, bool> values[] = {{row.LblReading, readingFailed}, {row.LblTemp, tempFailed}};
+    for (const auto& [label, failed] : values) {
+        // On the panel's own background, whatever the row's: red only for a value that failed.
+        QPalette p = plainPalette_;
+        p.setColor(QPalette::Window, plainPalette_.color(QPalette::Window));
+        if (failed)
+            p.setColor(QPalette::WindowText, ColourTable()[0]);
+        label->setPalette(p);
+        label->setAutoFillBackground(true);
+    }
+    row.LblReading->setText(reading);
+    row.LblTemp->setText(temp);
 }
 
 }  // namespace dunmere

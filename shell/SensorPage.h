@@ -47,8 +47,10 @@ public:
     [[nodiscard]] QComboBox* ListTemp() const { return listTemp_; }
     [[nodiscard]] QLabel* lblConnectedVia() const { return lblConnectedVia_; }
 
-    // Draws row r as the selected one (red, bold, "X") or as a plain one.
+    // Draws row r as the selected one (the platform's highlight) or as a plain one.
     void SelectSensorBox(int r, bool selected);
+    // The row's two values; one that failed shows red.
+    void ShowReadings(int r, const QString& reading, bool readingFailed, const QString& temp, bool tempFailed);
 
     // Items "1" to "16" in every address list, each showing "1" afterwards.
     void fillAddressLists();
@@ -66,6 +68,8 @@ private:
     void buildAddressBoxes();
     void buildRows();
     void buildFoot();
+    // Sizes the value lists to their longest items (after every refill).
+    void placeValueLists();
 
     QFont plainFont_;
     QPalette plainPalette_;

@@ -3,11 +3,13 @@
 #include "CliOptions.h"
 #include "CliOutput.h"
 
+#include "ethernet/AdapterDatagrams.h"
 #include "ethernet/AdapterDiscovery.h"
 #include "ethernet/AdapterSetup.h"
 #include "ethernet/AdapterSocket.h"
 #include "ethernet/EthernetFunctions.h"
 #include "link/DataFolder.h"
+#include "link/Ipv4Text.h"
 #include "link/LocalAddresses.h"
 
 #include <QDir>
@@ -77,12 +79,12 @@ int add(CliOutput& output, Store& store, const QStringList& args)
 {
     if (args.size() != 1)
         return usage(output, QStringLiteral("adapters add takes HOST:PORT"));
-    const QString host = args[0].section(QLatin1Char(':'), 0, -2);
+    const auto host = AdapterAddressText(args[0].section(QLatin1Char(':'), 0, -2));
     const auto port = ParseAdapterPort(args[0].section(QLatin1Char(':'), -1));
-    if (!args[0].contains(QLatin1Char(':')) || !IsDottedAddress(host) || !port)
+    if (!args[0].contains(QLatin1Char(':')) || !host || !port)
         return usage(output, QStringLiteral("\"%1\" is not an address and a port 1-65535 such as 192.168.0.10:10001").arg(args[0]));
     EthernetAdapters changed = store.list;
-    changed.Add(false, -1, *port, host, host, QStringLiteral("0.0.0.0"), AdapterKey(host, *port));
+    changed.Add(false, -1, *port, *host, *host, QStringLiteral("0.0.0.0"), AdapterKey(*host, *port));
     if (!changed.SaveToDB(store.path, &store.error) || !store.list.LoadFromDB(store.path, &store.error))
         return storeFailure(output, store.error);
     printList(output, store.list);
@@ -108,9 +110,11 @@ int search(CliOutput& output, Store& store, const QStringList& args, Messages& m
     ChosenAddresses chosen;
     for (int i = 0; i < args.size(); ++i) {
         const bool local = args[i] == QLatin1String("--local");
-        if ((!local && args[i] != QLatin1String("--target")) || i + 1 >= args.size())
+        const auto address = i + 1 < args.size() ? NormalIpv4(args[i + 1]) : std::nullopt;
+        if ((!local && args[i] != QLatin1String("--target")) || !address)
             return usage(output, QStringLiteral("adapters search takes --local ADDR and --target HOST"));
-        (local ? chosen.locals : chosen.targets) << args[++i];
+        (local ? chosen.locals : chosen.targets) << *address;
+        ++i;
     }
     chosen.systemLocals = LocalAddresses();
     SetLocalAddressSource(&chosen);
@@ -127,11 +131,12 @@ int search(CliOutput& output, Store& store, const QStringList& args, Messages& m
 
 int setup(CliOutput& output, Store& store, const QStringList& args, Messages& messages, const TextSource& texts)
 {
-    if (args.isEmpty())
+    if (args.isEmpty() || !NormalIpv4(args[0]))
         return usage(output, QStringLiteral("adapters setup needs the adapter's address"));
     NewAdapterSettings settings;
     bool dhcp = false;
     bool fixed = false;
+    bool yes = false;
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&](QString& into) {
@@ -142,6 +147,8 @@ int setup(CliOutput& output, Store& store, const QStringList& args, Messages& me
         };
         if (a == QLatin1String("--dhcp"))
             dhcp = true;
+        else if (a == QLatin1String("--yes"))
+            yes = true;
         else if (a == QLatin1String("--fixed") && value(settings.address))
             fixed = true;
         else if (!(a == QLatin1String("--gateway") && value(settings.gateway)) && !(a == QLatin1String("--port") && value(settings.port)))
@@ -169,6 +176,18 @@ int setup(CliOutput& output, Store& store, const QStringList& args, Messages& me
         settings.address = adapter.AdapterAddress;
     if (dhcp && settings.gateway.isEmpty())
         settings.gateway = adapter.CurrentGateway;
+    const auto checked = CheckNewSettings(settings);
+    if (!checked)
+        return usage(output, QStringLiteral("\"%1\", gateway \"%2\" and port \"%3\" cannot be given to an adapter")
+                         .arg(settings.address, settings.gateway, settings.port));
+    if (!yes) {
+        // What would be written, in the form the adapter would take it.
+        output.line(QStringLiteral("new:\t%1\t%2\t%3\tgateway %4")
+                .arg(dhcp ? QStringLiteral("-") : checked->address).arg(checked->port)
+                .arg(dhcp ? QStringLiteral("automatic") : QStringLiteral("fixed"), DottedText(checked->gateway)));
+        output.message(QStringLiteral("dunmere-cli: nothing written; add --yes to write"));
+        return ExitOk;
+    }
     const AdapterSetup::WriteResult result = adapter.write(settings, [](int percent) {
         std::fprintf(stderr, "\r%3d%%", percent);
         if (percent >= 100)
@@ -183,21 +202,23 @@ int setup(CliOutput& output, Store& store, const QStringList& args, Messages& me
         output.line(QStringLiteral("automatic addressing written; find the adapter with: dunmere-cli adapters search"));
         return ExitOk;
     }
-    adapter.moveTo(settings.address);
-    adapter.CurrentPort = quint16(settings.port.trimmed().toUInt());
+    adapter.moveTo(adapter.NewAddress);
+    adapter.CurrentPort = checked->port;
     const bool read = adapter.GetCurrentConfiguration().has_value();
     int current = 0;
     for (int k = 1; k <= store.list.Count(); ++k)
         if (store.list.Item(k)->Key == oldKey)
             current = k;
-    if (ReplaceAdapterEntry(store.list, current, adapter.AdapterAddress, adapter.CurrentPort, adapter.localAddress,
-                            store.path, &store.error) == 0)
-        return storeFailure(output, store.error);
+    store.error.clear();
+    (void)ReplaceAdapterEntry(store.list, current, adapter.AdapterAddress, adapter.CurrentPort, adapter.localAddress,
+                              store.path, &store.error);
     output.line(QStringLiteral("%1\t%2").arg(adapter.AdapterAddress).arg(adapter.CurrentPort));
     output.set(QStringLiteral("now"), QJsonObject{{QStringLiteral("address"), adapter.AdapterAddress},
                                                   {QStringLiteral("port"), int(adapter.CurrentPort)}});
     if (!read)
         output.noteError(QStringLiteral("the adapter does not answer at %1 after the change").arg(adapter.AdapterAddress));
+    if (!store.error.isEmpty())
+        return storeFailure(output, store.error);
     return read ? ExitOk : ExitFailure;
 }
 
@@ -220,8 +241,14 @@ int runAdaptersCommand(CliOutput& output, const QStringList& args, Messages& mes
     const QString what = args.value(0);
     const QStringList rest = args.mid(1);
     Store store;
-    if (!store.load())
-        return storeFailure(output, store.error);
+    // Searching and setting up talk to adapters: they go on without the list, which is then
+    // not written (the store is left as it is).
+    const bool talksToAdapters = what == QLatin1String("search") || what == QLatin1String("setup");
+    if (!store.load()) {
+        if (!talksToAdapters)
+            return storeFailure(output, store.error);
+        output.message(QStringLiteral("dunmere-cli: %1: %2").arg(QString::fromLatin1(AdapterDatabaseErrorText), store.error));
+    }
     if (what == QLatin1String("list") && rest.isEmpty()) {
         printList(output, store.list);
         return ExitOk;

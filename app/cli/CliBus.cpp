@@ -5,6 +5,8 @@
 #include "link/Clock.h"
 #include "link/ComPorts.h"
 #include "link/DataFolder.h"
+#include "link/FrameLine.h"
+#include "link/Ipv4Text.h"
 #include "link/SerialTransport.h"
 #include "link/TcpTransport.h"
 #include "link/TransportFactory.h"
@@ -12,7 +14,6 @@
 #include "sim/SimBus.h"
 #include "sim/SimTransport.h"
 
-#include <QTime>
 #include <cstdio>
 
 namespace dunmere::cli {
@@ -23,21 +24,17 @@ constexpr int ConnectWaitMs = 12000;
 
 }  // namespace
 
-CliBus::CliBus(Link& link, const BusChoice& choice, bool traced, CliOutput& output)
+CliBus::CliBus(Link& link, const BusChoice& choice, bool traced, CliOutput& output, const TextSource& texts)
     : link_(link), choice_(choice), output_(output)
 {
-    if (traced)
-        QObject::connect(&link_, &Link::traffic, &link_, [this](bool out, const QByteArray& bytes) { trace(out, bytes); });
+    if (traced) {
+        QObject::connect(&link_.monitor(), &BusMonitor::frameSeen, &link_, [&texts](const BusFrame& frame) {
+            std::fprintf(stderr, "%s\n", frameLine(frame, texts).toUtf8().constData());
+        });
+    }
 }
 
 CliBus::~CliBus() { link_.setTransport(nullptr); }
-
-void CliBus::trace(bool outgoing, const QByteArray& bytes) const
-{
-    const QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"))
-        + (outgoing ? QStringLiteral(" > ") : QStringLiteral(" < ")) + QString::fromLatin1(bytes.toHex(' '));
-    std::fprintf(stderr, "%s\n", line.toLatin1().constData());
-}
 
 void CliBus::use(std::unique_ptr<Transport> transport, const QString& description)
 {
@@ -72,7 +69,7 @@ ExitStatus CliBus::openTcp()
         output_.error(QStringLiteral("--tcp takes HOST:PORT, such as 192.168.0.50:10001"));
         return ExitUsage;
     }
-    const QString host = target.left(colon);
+    const QString host = ConnectHost(target.left(colon));
     auto tcp = std::make_unique<TcpTransport>();
     auto& clock = Clock::current();
     const qint64 start = clock.nowMs();

@@ -21,7 +21,8 @@ class CliOutput;
 
 class CliBus {
 public:
-    CliBus(Link& link, const BusChoice& choice, bool trace, CliOutput& output);
+    // trace: every frame on standard error, in the texts' language.
+    CliBus(Link& link, const BusChoice& choice, bool trace, CliOutput& output, const TextSource& texts);
     ~CliBus();
     CliBus(const CliBus&) = delete;
     CliBus& operator=(const CliBus&) = delete;
@@ -37,7 +38,6 @@ private:
     ExitStatus openSerial();
     ExitStatus openSimulated();
     void use(std::unique_ptr<Transport> transport, const QString& description);
-    void trace(bool outgoing, const QByteArray& bytes) const;
 
     Link& link_;
     BusChoice choice_;

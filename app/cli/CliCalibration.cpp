@@ -4,17 +4,21 @@
 #include "CliSession.h"
 
 #include "calibration/BrixFit.h"
+#include "calibration/BrixPoints.h"
 #include "calibration/BrixSensorProcedures.h"
 #include "calibration/CalibrationNotebook.h"
 #include "calibration/CalibrationNumbers.h"
 #include "calibration/CalibrationReport.h"
 #include "calibration/CalibrationStore.h"
+#include "calibration/EarlierEditionStore.h"
 #include "calibration/MoistureFit.h"
 #include "link/Link.h"
 #include "link/NumberRules.h"
 #include "shell/core/StartupSettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <array>
@@ -47,20 +51,31 @@ constexpr std::array<CommandText, 5> Commands{{
      "Runs the Brix best-fit search on the points in FILE (as for fit-moisture, lab Brix in\n"
      "the last field) from the default start (101, 0.15, 0.17, -2.5) or from A,B,C,D\n"
      "(decimal points). Prints A to D and the error figure as the Brix window shows them,\n"
-     "then the rows as fit-moisture does, with the Brix the new coefficients give.\n"
+     "then the rows as fit-moisture does, with the Brix the new coefficients give; a ticked\n"
+     "row whose values are not numbers in 0...110 is \"unticked\", as the window does, and\n"
+     "takes no part in the search.\n"
      "JSON: as fit-moisture."},
-    {"calibrations", "calibrations list|show NAME|export FILE [--brix]",
+    {"calibrations", "calibrations list|show NAME|export FILE|import FILE [--brix]",
      "Works on the moisture calibration store calibdb.mdb in the data folder, or with --brix\n"
      "on brixcalibdb.mdb: list prints the names in the store's order, show prints one\n"
      "calibration column by column (\"column = value\"), export adds the report of every\n"
-     "calibration to the end of FILE.\n"
-     "JSON: store, and \"names\", or name and \"values\" (name, text), or file."},
-    {"write-calibration", "write-calibration ADDR --moisture NAME|--brix NAME [--yes]",
+     "calibration to the end of FILE in the code page of the language, import brings\n"
+     "calibrations over from the earlier Windows edition into the store (made when missing)\n"
+     "in one transaction: FILE is the CSV that mdb-export (package mdbtools) writes of its\n"
+     "table Calibration, or, with mdb-export installed, the .mdb file itself (the store's own\n"
+     "calibdb.mdb is then kept as calibdb-windows.mdb). Rows that break the table's rules (no\n"
+     "name, a name taken, more than 501, a text too long) are refused with a line each; exit\n"
+     "status 1 when any was.\n"
+     "JSON: store, and \"names\", or name and \"values\" (name, text), or file, or file and added."},
+    {"write-calibration", "write-calibration ADDR --moisture NAME|--brix NAME [--yes] [--level-or-falling]",
      "Writes the stored calibration NAME to the sensor at ADDR as the calibration window does\n"
-     "(moisture: \"W1\" 0.0000, B, C and a given SSD; Brix: A to D into parameters 25 to 28;\n"
-     "then \"A1\") and reads it back: exit status 0 only when the sensor holds what was\n"
-     "written. Nothing is sent unless every value is a number. Without --yes it only prints\n"
-     "what it would write.\n"
+     "(moisture: \"W1\" 0.0000, B and C as the window's fit gives them for the stored points\n"
+     "under the record's rules setting, and a given SSD; an invalid calibration is refused;\n"
+     "Brix: A to D into parameters 25 to 28; then \"A1\") and reads it back: exit status 0\n"
+     "only when the sensor holds what was written. Nothing is sent unless every value is a\n"
+     "number. Without --yes it only prints what it would write. A moisture calibration\n"
+     "stored without the rules whose slope B is 0 or negative is refused unless\n"
+     "--level-or-falling confirms it as well.\n"
      "JSON: address, name, \"values\" (name, text: what is written, or read back) and written.",
      true},
     {"averaging", "averaging ADDR start|stop",
@@ -164,20 +179,19 @@ void printRows(CliOutput& out, const PointsFile& points, const CalibrationNotebo
     }
 }
 
-int fitMoisture(CliOutput& out, const QStringList& args)
+int fitMoisture(CliOutput& out, const QStringList& args, const TextSource& texts)
 {
     if (args.isEmpty() || args.size() > 2 || (args.size() == 2 && args[1] != QLatin1String("--no-rules")))
         throw UsageError(QStringLiteral("fit-moisture takes FILE and optionally --no-rules"));
     const bool rulesOn = args.size() == 1;
     const PointsFile points = readPointsFile(args[0]);
-    const IniTexts texts;
     const MoistureFit fit = FitMoistureCalibration(points.rows, -1, rulesOn);
     printValue(out, QStringLiteral("LblCalB"), fit.bText());
     printValue(out, QStringLiteral("LblCalC"), fit.cText());
-    printValue(out, QStringLiteral("LblMatStatus"), MoistureStatusMessage(fit.result.status, texts));
+    printValue(out, QStringLiteral("LblMatStatus"), MoistureFitMessage(fit.result, texts));
     printRows(out, points, MoistureNotebook(fit), [&](int r) { return fit.verdicts[size_t(r)].unticked; });
     if (rulesOn && fit.result.status == MoistureStatus::InvalidCalibration) {
-        out.noteError(MoistureStatusMessage(fit.result.status, texts));
+        out.noteError(MoistureFitMessage(fit.result, texts));
         return ExitFailure;
     }
     return ExitOk;
@@ -216,14 +230,17 @@ int fitBrix(CliOutput& out, const QStringList& args)
     if (path.isEmpty())
         throw UsageError(QStringLiteral("fit-brix needs FILE"));
     const PointsFile points = readPointsFile(path);
-    const BrixFitResult fit = BrixBestFit(points.rows, start);
+    // The rows the window would untick take no part in the search.
+    const BrixPointSet collected = CollectBrixPoints(points.rows, -1);
+    const CalibrationRows rows = ApplyVerdicts(points.rows, collected);
+    const BrixFitResult fit = BrixBestFit(rows, start);
     const BrixCoefficients& k = fit.coefficients;
     printValue(out, QStringLiteral("lblCalA"), FormatFixed(k.A, 4));
     printValue(out, QStringLiteral("lblCalB"), FormatFixed(k.B, 4));
     printValue(out, QStringLiteral("lblCalC"), FormatFixed(k.C, 4));
     printValue(out, QStringLiteral("lblCalcD"), FormatFixed(k.D, 4));
     printValue(out, QStringLiteral("LblErrorValue"), ShowBrixError(fit.error));
-    printRows(out, points, BrixNotebook(points.rows, k), [](int) { return false; });
+    printRows(out, points, BrixNotebook(rows, k), [&](int r) { return collected.verdicts[size_t(r)].unticked; });
     return ExitOk;
 }
 
@@ -235,21 +252,75 @@ QString columnText(const StoreColumn& c, const CalibrationRecord& r)
     return v.toString();
 }
 
-int calibrations(CliOutput& out, const QStringList& allArgs)
+int importCalibrations(CliOutput& out, const QString& file, CalibrationKind kind, const TextSource& texts)
+{
+    const QString storePath = CalibrationStorePath(kind);
+    out.set(QStringLiteral("store"), storePath);
+    out.set(QStringLiteral("file"), file);
+    const QFileInfo source(file);
+    if (!source.isFile()) {
+        out.error(QStringLiteral("cannot read %1").arg(file));
+        return ExitFailure;
+    }
+    const bool jet = IsJetFile(file);
+    const bool ownStore = jet && source.canonicalFilePath() == QFileInfo(storePath).canonicalFilePath();
+    if (jet && MdbExportProgram().isEmpty()) {
+        out.error(EarlierStoreMessage(file, kind, texts));
+        return ExitFailure;
+    }
+    if (!ownStore && IsJetFile(storePath)) {
+        out.error(EarlierStoreMessage(storePath, kind, texts));
+        return ExitFailure;
+    }
+    QDir().mkpath(QFileInfo(storePath).path());
+    BroughtOver result;
+    if (ownStore) {
+        result = BringOverEarlierStore(storePath, kind, texts);
+    } else {
+        QByteArray csv;
+        if (jet) {
+            const JetExport exported = ExportJetCalibrations(file);
+            if (!exported.error.isEmpty()) {
+                out.error(exported.error);
+                return ExitFailure;
+            }
+            csv = exported.csv;
+        } else {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly)) {
+                out.error(QStringLiteral("cannot read %1: %2").arg(file, f.errorString()));
+                return ExitFailure;
+            }
+            csv = f.readAll();
+        }
+        result = ImportCalibrationCsv(csv, storePath, kind, texts);
+    }
+    for (const QString& line : result.lines)
+        out.error(file + QStringLiteral(": ") + line);
+    if (result.failed)
+        return ExitFailure;
+    printValue(out, QStringLiteral("added"), QString::number(result.added));
+    return result.lines.isEmpty() ? ExitOk : ExitFailure;
+}
+
+int calibrations(CliOutput& out, const QStringList& allArgs, const TextSource& texts, int language)
 {
     QStringList args = allArgs;
     const bool brix = args.removeAll(QStringLiteral("--brix")) > 0;
     if (args.isEmpty())
-        throw UsageError(QStringLiteral("calibrations needs list, show NAME or export FILE"));
+        throw UsageError(QStringLiteral("calibrations needs list, show NAME, export FILE or import FILE"));
     const QString& what = args[0];
     const bool list = what == QLatin1String("list") && args.size() == 1;
     const bool show = what == QLatin1String("show") && args.size() == 2;
     const bool exportReport = what == QLatin1String("export") && args.size() == 2;
-    if (!list && !show && !exportReport)
-        throw UsageError(QStringLiteral("calibrations needs list, show NAME or export FILE"));
+    const bool importFile = what == QLatin1String("import") && args.size() == 2;
+    if (!list && !show && !exportReport && !importFile)
+        throw UsageError(QStringLiteral("calibrations needs list, show NAME, export FILE or import FILE"));
 
     const CalibrationKind kind = brix ? CalibrationKind::Brix : CalibrationKind::Moisture;
     const QString path = CalibrationStorePath(kind);
+    if (importFile)
+        return importCalibrations(out, args[1], kind, texts);
     CalibrationStore store(kind);
     // The command line only reads the store; it never makes one.
     switch (store.open(path, false)) {
@@ -260,10 +331,12 @@ int calibrations(CliOutput& out, const QStringList& allArgs)
         out.error(QStringLiteral("no calibration store at %1").arg(path));
         return ExitFailure;
     case CalibrationStore::OpenResult::NotAStore:
-        out.error(QStringLiteral("%1 is not a calibration store (%2); it was left as it is").arg(path, store.lastError()));
+        if (IsJetFile(path))
+            out.error(EarlierStoreMessage(path, kind, texts));
+        else
+            out.error(QStringLiteral("%1 is not a calibration store (%2); it was left as it is").arg(path, store.lastError()));
         return ExitFailure;
     }
-    const IniTexts texts;
     out.set(QStringLiteral("store"), path);
     if (list) {
         out.set(QStringLiteral("names"), QJsonArray());
@@ -285,7 +358,7 @@ int calibrations(CliOutput& out, const QStringList& allArgs)
         return ExitOk;
     }
     out.set(QStringLiteral("file"), args[1]);
-    const ExportOutcome outcome = ExportCalibrations(store, args[1], texts, ProgramVersionText);
+    const ExportOutcome outcome = ExportCalibrations(store, args[1], texts, language, ProgramVersionText);
     if (outcome.code != ExportOutcome::Code::Written) {
         out.error(outcome.message);
         return ExitFailure;
@@ -302,14 +375,17 @@ int writeCalibration(Session& s)
     std::optional<CalibrationKind> kind;
     QString name;
     bool yes = false;
+    bool levelOrFalling = false;
     for (qsizetype i = 1; i < args.size(); ++i) {
         if ((args[i] == QLatin1String("--moisture") || args[i] == QLatin1String("--brix")) && i + 1 < args.size() && !kind) {
             kind = args[i] == QLatin1String("--brix") ? CalibrationKind::Brix : CalibrationKind::Moisture;
             name = args[++i];
         } else if (args[i] == QLatin1String("--yes")) {
             yes = true;
+        } else if (args[i] == QLatin1String("--level-or-falling")) {
+            levelOrFalling = true;
         } else {
-            throw UsageError(QStringLiteral("write-calibration takes ADDR, --moisture NAME or --brix NAME, and --yes"));
+            throw UsageError(QStringLiteral("write-calibration takes ADDR, --moisture NAME or --brix NAME, --yes and --level-or-falling"));
         }
     }
     if (!kind)
@@ -330,14 +406,26 @@ int writeCalibration(Session& s)
     s.output.set(QStringLiteral("written"), false);
     const bool brix = *kind == CalibrationKind::Brix;
     const std::array<QString, 4> brixValues{record->aValue, record->bValue, record->cValue, record->ssd};
+    // B and C are what the window's fit gives for the stored points now, never a stored
+    // result that may predate the last edit.
+    const MoistureFit fit = FitMoistureCalibration(record->rows, -1, record->rules);
+    if (!brix && !fit.result.hasLine) {
+        s.output.error(MoistureStatusMessage(MoistureStatus::InvalidCalibration, s.texts));
+        return ExitFailure;
+    }
+    if (!brix && !record->rules && LevelOrFallingSlope(fit.bText()) && !levelOrFalling) {
+        s.output.error(LevelOrFallingQuestion(fit.bText(), s.texts));
+        s.output.error(QStringLiteral("nothing written; add --level-or-falling to write it all the same"));
+        return ExitFailure;
+    }
     if (!yes) {
         if (brix) {
             for (int i = 0; i < 4; ++i)
                 printValue(s.output, QStringLiteral("W%1").arg(25 + i), WireNumber(brixValues[size_t(i)]));
         } else {
             printValue(s.output, QStringLiteral("W1"), QStringLiteral("0.0000"));
-            printValue(s.output, QStringLiteral("W2"), WireNumber(record->bValue));
-            printValue(s.output, QStringLiteral("W3"), WireNumber(record->cValue));
+            printValue(s.output, QStringLiteral("W2"), WireNumber(fit.bText()));
+            printValue(s.output, QStringLiteral("W3"), WireNumber(fit.cText()));
             if (!record->ssd.isEmpty())
                 printValue(s.output, QStringLiteral("W4"), WireNumber(record->ssd));
         }
@@ -355,7 +443,7 @@ int writeCalibration(Session& s)
         outcome = w.outcome;
         message = w.message;
     } else {
-        const CalibrationWrite w = WriteMoistureCalibration(s.link, address, record->bValue, record->cValue, record->ssd, s.texts);
+        const CalibrationWrite w = WriteMoistureCalibration(s.link, address, fit.bText(), fit.cText(), record->ssd, s.texts);
         if (w.outcome != CalibrationWriteOutcome::NotSent) {
             printValue(s.output, QStringLiteral("LblCurrentB"), w.readBack.B);
             printValue(s.output, QStringLiteral("LblCurrentC"), w.readBack.C);
@@ -423,14 +511,14 @@ int RunCalibrationCommand(Session& s)
     // Numbers read and shown as the calibration windows do on this system.
     SetDecimalComma(ProbeDecimalComma());
     if (command == QLatin1String("fit-moisture"))
-        return fitMoisture(s.output, args);
+        return fitMoisture(s.output, args, s.texts);
     if (command == QLatin1String("fit-brix"))
         return fitBrix(s.output, args);
     if (command == QLatin1String("write-calibration"))
         return writeCalibration(s);
     if (command == QLatin1String("averaging"))
         return averaging(s);
-    return calibrations(s.output, args);
+    return calibrations(s.output, args, s.texts, s.texts.language());
 }
 
 }  // namespace dunmere::cli

@@ -5,8 +5,8 @@
 //
 //   fit-moisture FILE [--no-rules]
 //   fit-brix FILE [--start default|A,B,C,D]
-//   calibrations list|show NAME|export FILE [--brix]
-//   write-calibration ADDR --moisture NAME|--brix NAME [--yes]
+//   calibrations list|show NAME|export FILE|import FILE [--brix]
+//   write-calibration ADDR --moisture NAME|--brix NAME [--yes] [--level-or-falling]
 //   averaging ADDR start|stop
 
 #include "CliOptions.h"

@@ -3,6 +3,7 @@
 #include "CliAdapters.h"
 #include "CliBackup.h"
 #include "CliConfigFileCommands.h"
+#include "CliHealth.h"
 #include "CliHistory.h"
 #include "CliPages.h"
 #include "CliPlant.h"
@@ -21,6 +22,7 @@
 #include "sensor/SensorRecord.h"
 #include "sensor/LiveReadings.h"
 #include "sensor/ParameterRegister.h"
+#include "sensor/WritableNumber.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -102,10 +104,14 @@ QString writableValue(const ParameterInfo& p, const QString& value)
 {
     switch (p.kind) {
     case ParameterKind::Number: {
-        const QString formatted = FormatNumber(value);
-        if (formatted.isEmpty())
+        const WritableNumber check = CheckWritableNumber(p.number, value);
+        if (check.refusal == WritableNumber::Refusal::Empty || check.refusal == WritableNumber::Refusal::NotANumber)
             throw UsageError(QStringLiteral("parameter %1 takes a number, not \"%2\"").arg(p.number).arg(value));
-        return formatted;
+        if (!check.ok())
+            throw UsageError(QStringLiteral("parameter %1 holds numbers from %2 to %3, not %4")
+                                 .arg(p.number)
+                                 .arg(FormatNumberValue(check.range.minimum), FormatNumberValue(check.range.maximum), value));
+        return check.value;
     }
     case ParameterKind::Index:
     case ParameterKind::Code:
@@ -311,13 +317,13 @@ int watch(Session& s, const QStringList& args)
         if (line > 0)
             clock.waitUntil([&] { return s.bus.lost(); }, clock.nowMs() + WatchIntervalMs);
         const LiveReading reading = ReadLiveValues(s.link, address, valueIndex, tempIndex, secondChannel);
-        failure = failure || reading.failed;
+        failure = failure || reading.failed();
         s.output.line(reading.reading + QLatin1Char('\t') + reading.temp);
         if (s.output.json())
             s.output.record(QJsonObject{{QStringLiteral("address"), address},
                                         {QStringLiteral("value"), reading.reading},
                                         {QStringLiteral("temperature"), reading.temp},
-                                        {QStringLiteral("failed"), reading.failed}});
+                                        {QStringLiteral("failed"), reading.failed()}});
     }
     return failure ? ExitFailure : ExitOk;
 }
@@ -426,6 +432,7 @@ CommandFn commandFunction(const QString& name)
         {QStringLiteral("log"), logCommand(runLog)},
         {QStringLiteral("sweep"), logCommand(runSweep)},
         {QStringLiteral("log-to-csv"), logToCsv},
+        {QStringLiteral("health"), RunHealth},
         {QStringLiteral("adapters"), [](Session& s, const QStringList& args) {
              return runAdaptersCommand(s.output, args, s.messages, s.texts);
          }},

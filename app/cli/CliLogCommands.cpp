@@ -14,11 +14,13 @@
 #include "sensor/SensorModel.h"
 #include "shell/core/StartupSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <csignal>
+#include <cstdio>
 
 namespace dunmere::cli {
 
@@ -157,6 +159,35 @@ void report(CliOutput& output, DataLog::FlushOutcome outcome, const QString& pat
         output.message(QStringLiteral("dunmere-cli: %1 written again").arg(path));
 }
 
+// Beside the log, named so that it says what it holds: "run-not-written-20260304-101500.txt".
+QString notWrittenPath(const QString& logPath)
+{
+    const QFileInfo info(logPath);
+    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("txt") : info.suffix();
+    return info.dir().filePath(QStringLiteral("%1-not-written-%2.%3")
+                                   .arg(info.completeBaseName(), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")), suffix));
+}
+
+// The final flush failed and there is no next try: the lines go beside the log under a header
+// of their own, or, where nothing can be written, to standard output.
+void savePendingLines(CliOutput& output, DataLog& log, const QString& logPath)
+{
+    const qsizetype lines = log.buffer().count(QStringLiteral("\r\n"));
+    const QString other = notWrittenPath(logPath);
+    if (log.WritePendingTo(other)) {
+        output.noteError(QStringLiteral("%1 cannot be written").arg(logPath));
+        output.message(QStringLiteral("dunmere-cli: %1 cannot be written; the %2 lines not written are in %3").arg(logPath).arg(lines).arg(other));
+        return;
+    }
+    output.noteError(QStringLiteral("%1 cannot be written").arg(logPath));
+    output.message(QStringLiteral("dunmere-cli: %1 cannot be written, nor %2; the %3 lines not written follow on standard output")
+                       .arg(logPath, other).arg(lines));
+    // Standard output even under --json: these lines exist nowhere else.
+    QString text = log.takePending();
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int runLog(LogCommandSession& s, const QStringList& args, QString& usage)
@@ -205,9 +236,12 @@ int runLog(LogCommandSession& s, const QStringList& args, QString& usage)
         return ExitFailure;
     }
 
+    // Interrupted, stopped by the system or by the end of the session: each ends the run
+    // with its final flush.
     stopRequested = 0;
     auto previousInt = std::signal(SIGINT, requestStop);
     auto previousTerm = std::signal(SIGTERM, requestStop);
+    auto previousHup = std::signal(SIGHUP, requestStop);
     auto& clock = Clock::current();
     const qint64 start = clock.nowMs();
     const qint64 end = a.durationSeconds > 0 ? start + qint64(a.durationSeconds) * 1000 : -1;
@@ -227,14 +261,15 @@ int runLog(LogCommandSession& s, const QStringList& args, QString& usage)
         wake = qMin(wake, clock.nowMs() + StopCheckMs);
         clock.waitUntil([] { return stopRequested != 0; }, wake);
     }
+    const DataLog::FlushOutcome outcome = log.CloseLogFile();
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
-    const DataLog::FlushOutcome outcome = log.CloseLogFile();
-    report(s.output, outcome, a.out);
+    std::signal(SIGHUP, previousHup);
     if (outcome == DataLog::FlushOutcome::Failed || outcome == DataLog::FlushOutcome::FailedAgain) {
-        s.output.noteError(QStringLiteral("%1 cannot be written").arg(a.out));
+        savePendingLines(s.output, log, a.out);
         return ExitFailure;
     }
+    report(s.output, outcome, a.out);
     if (!acquisition.rawMode())
         s.output.line(QStringLiteral("%1 lines written to %2").arg(turns).arg(a.out));
     if (s.output.json()) {

@@ -16,7 +16,7 @@ struct CommandText {
     const char* description;
 };
 
-constexpr std::array<CommandText, 27> Commands{{
+constexpr std::array<CommandText, 28> Commands{{
     {"search", "search",
      "Searches the bus and prints one line per sensor found, in address order: address,\n"
      "identity, name, firmware text, type code and firmware version, separated by TAB.\n"
@@ -63,13 +63,15 @@ constexpr std::array<CommandText, 27> Commands{{
      "Resets a type-89 sensor to its factory configuration and confirms it with the\n"
      "before/after check."},
     {"adapters", "adapters list | add HOST:PORT | remove N | search [--local ADDR]... [--target HOST]... |\n"
-                 "           setup HOST (--dhcp | --fixed IP --gateway GW) --port P",
+                 "           setup HOST (--dhcp | --fixed IP --gateway GW) --port P [--yes]",
      "The Ethernet adapters in the data folder's adapter list (no bus needed): list them,\n"
      "add one by hand, remove the one at position N, search the network for adapters\n"
      "(from every local IPv4 address, or those given with --local; the query goes to\n"
      "255.255.255.255, or to the hosts given with --target), or set an adapter's network\n"
      "settings. A list line is: position, address, TCP port, local address, how it was\n"
-     "found, separated by TAB.\n"
+     "found, separated by TAB. Addresses are read as four decimal parts (a leading zero does\n"
+     "not make a part octal) and written without leading zeros. Setup prints the adapter's\n"
+     "settings and the new ones; it writes them only with --yes.\n"
      "JSON: \"adapters\", each with position, address, port, local and found; setup gives\n"
      "\"adapter\" (as read before), written and \"now\" (address and port after)."},
     {"output-test", "output-test ADDR RAW1 [RAW2]",
@@ -132,6 +134,15 @@ constexpr std::array<CommandText, 27> Commands{{
     {"log-to-csv", "log-to-csv LOGFILE CSVFILE",
      "Converts a data log written by the data window or by log into CSV (UTF-8, comma-separated,\n"
      "ISO 8601 times, one column per sensor and reading). Needs no bus.\nJSON: log and csv."},
+    {"health", "health [--seconds N] [ADDR...]",
+     "Polls the sensors at ADDR... (or, with none given, those a search finds) for N seconds\n"
+     "(default 10), then prints the bus counters of each address: exchanges, answered first\n"
+     "time, retries, time-outs, checksum failures, broken frames, replies from another\n"
+     "address, late replies, noise bytes and round trip (min / median / max ms), separated\n"
+     "by TAB under a line of captions; then the bytes nobody asked for and another master's\n"
+     "commands, and the hints the counters point at. Exit status 0 when no hint shows.\n"
+     "JSON: seconds, \"addresses\" (each with its counters and roundTripMs), \"bus\" and\n"
+     "\"hints\" (kind, address and text)."},
     {"upgrade", "upgrade ADDR FILE [--yes] [--restore-config]",
      "Replaces the firmware of the sensor at ADDR with its image from the firmware file FILE,\n"
      "restarts it and prints the new firmware text and checksum. Asks first unless --yes is\n"
@@ -372,8 +383,9 @@ QString programHelp()
         "  --language N        captions in language N of config.ini (default: as the window)\n"
         "Options:\n"
         "  --search-speed MS   probe time-out of the search (default 1000)\n"
-        "  --trace             every frame sent and received, in hex with a time stamp, on\n"
-        "                      standard error\n"
+        "  --trace             every frame sent and received on standard error, as the Bus\n"
+        "                      window shows it: time, > or <, address, frame code, text (hex\n"
+        "                      for binary frames and noise) and the fault, if any\n"
         "  --version           the program's version\n"
         "  --help              this text; COMMAND --help describes a command\n\n"
         "Commands:\n");

@@ -48,7 +48,7 @@ struct Session {
     Link link;
     IniTexts texts;
     StderrMessages messages{output};
-    CliBus bus{link, busChoice, options.trace, output};
+    CliBus bus{link, busChoice, options.trace, output, texts};
     SensorModel model;
     SensorBus sensors{link, model, &messages, &texts};
     SearchProgress searchProgress{output};

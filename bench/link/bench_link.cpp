@@ -2,11 +2,12 @@
 // serial port) and over its TCP bridge: parameter reads per second beside the limit the
 // wire sets (both frames' bytes at 10 bit times each), CPU seconds per second while polling
 // six sensors, CPU seconds per second while a receive waits for a reply that never comes,
-// and the program's own share of a read against a peer that answers at once. It prints; it
-// never judges.
+// and the program's own share of a read against a peer that answers at once, with the bus
+// counters and the traffic view's frames on and off. It prints; it never judges.
 
 #include "ethernet/EthernetAdapter.h"
 #include "link/Frame.h"
+#include "link/BusMonitor.h"
 #include "link/Link.h"
 #include "link/SerialTransport.h"
 #include "link/Settings.h"
@@ -142,7 +143,8 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-void measureProgramShare(double wireMsPerRead)
+// counting: the bus counters on; telling: a listener for every frame, as the Bus window is.
+void measureProgramShare(double wireMsPerRead, bool counting, bool telling)
 {
     InstantPeer peer;
     SerialTransport port;
@@ -152,7 +154,11 @@ void measureProgramShare(double wireMsPerRead)
     }
     Link link;
     link.setTransport(&port);
-    constexpr int Reads = 500;
+    link.monitor().setCounting(counting);
+    qsizetype framesTold = 0;
+    if (telling)
+        QObject::connect(&link.monitor(), &BusMonitor::frameSeen, [&](const BusFrame&) { ++framesTold; });
+    constexpr int Reads = 2000;
     QElapsedTimer wall;
     wall.start();
     const double cpu0 = cpuSeconds();
@@ -161,9 +167,10 @@ void measureProgramShare(double wireMsPerRead)
     const double ms = double(wall.nsecsElapsed()) / 1e6 / Reads;
     // The peer's work is in this process too, so this CPU figure is an upper bound.
     const double cpuMs = (cpuSeconds() - cpu0) * 1000.0 / Reads;
-    std::printf("pty  instant peer, no wire: %.3f ms per read = %.1f%% of the wire time of one read; "
-                "%.3f CPU ms per read (peer included)\n",
-                ms, 100.0 * ms / wireMsPerRead, cpuMs);
+    const char* mode = !counting ? "counting off" : telling ? "counting on, frames told" : "counting on";
+    std::printf("pty  instant peer, no wire, %s: %.3f ms per read = %.1f%% of the wire time of one read; "
+                "%.4f CPU ms per read (peer included)%s\n",
+                mode, ms, 100.0 * ms / wireMsPerRead, cpuMs, telling && framesTold < 2 * Reads ? " FRAMES MISSING" : "");
 }
 
 // Wire bytes of one read: the command (with the serial preamble and pad) and the reply.
@@ -248,7 +255,13 @@ int main(int argc, char** argv)
     } else {
         std::printf("pty  could not be opened: %s\n", qPrintable(sim.ptyPath));
     }
-    measureProgramShare(1000.0 / wireLimitPerSecond(true, 1, QStringLiteral("QX0089 v1.12")));
+    const double wireMsPerRead = 1000.0 / wireLimitPerSecond(true, 1, QStringLiteral("QX0089 v1.12"));
+    // Alternated, so that a machine busy with something else weighs on both alike.
+    for (int run = 0; run < 2; ++run) {
+        measureProgramShare(wireMsPerRead, false, false);
+        measureProgramShare(wireMsPerRead, true, false);
+        measureProgramShare(wireMsPerRead, true, true);
+    }
     transports.SetIPPort(1, false);
     if (link.state().IPMode) {
         measureReads(link, "tcp", false);

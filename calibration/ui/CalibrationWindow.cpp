@@ -1,5 +1,7 @@
 #include "CalibrationWindow.h"
 
+#include "link/Messages.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +17,14 @@ int FillSensorList(QComboBox& list, QLabel& address, const CalibrationWindowSetu
     const int chosen = setup.sensors[entry].address;
     address.setText(QString::number(chosen));
     return chosen;
+}
+
+QString WriteSensorQuestion(const TextSource& texts, const QString& sensorName)
+{
+    QString question = texts.text(QStringLiteral("LangWrite")) + u' ' + texts.text(QStringLiteral("LangSensor"));
+    if (const QString name = sensorName.trimmed(); !name.isEmpty())
+        question += u' ' + name;
+    return question + u'?';
 }
 
 CalibrationWindow::CalibrationWindow(int tickMs, QWidget* parent) : QWidget(parent, Qt::Window)

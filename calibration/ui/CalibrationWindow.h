@@ -14,6 +14,7 @@ class QLabel;
 namespace dunmere {
 
 class FileDialogs;
+class TextSource;
 
 struct CalibrationSensorEntry {
     QString name;
@@ -26,15 +27,19 @@ struct CalibrationWindowSetup {
     bool noSensor = false;                  // demonstration mode
     bool calibrationLock = false;           // rows holding data are read-only for this user
     QString programText;                    // "QX0068 v1.80", for the report
+    int language = 0;                       // the language in use: the report's code page
     QString storePath;                      // calibdb.mdb or brixcalibdb.mdb
     FileDialogs* fileDialogs = nullptr;     // the report's save dialog; none: no report
     QString reportFolder;                   // where that dialog starts
-    QString caption;                        // the main window's caption, for the Brix window
 };
 
 // The sensors into the list, the one marked on the Sensor page chosen and its address shown;
 // the chosen sensor's address.
 int FillSensorList(QComboBox& list, QLabel& address, const CalibrationWindowSetup& setup);
+
+// "Write Sensor <name>?", the name without its padding; an unnamed sensor makes
+// "Write Sensor?".
+[[nodiscard]] QString WriteSensorQuestion(const TextSource& texts, const QString& sensorName);
 
 class CalibrationWindow : public QWidget {
     Q_OBJECT

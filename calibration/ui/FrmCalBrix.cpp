@@ -47,7 +47,7 @@ FrmCalBrix::FrmCalBrix(Link& link, const TextSource& texts, Messages& messages, 
                                       [this](const CalibrationRecord& r) { loadRecord(r); },
                                       [this](bool enabled) { setControlsEnabled(enabled); }},
                                      this);
-    stored_->setReport({setup_.fileDialogs, setup_.reportFolder, setup_.programText});
+    stored_->setReport({setup_.fileDialogs, setup_.reportFolder, setup_.programText, setup_.language});
     connect(stored_, &StoredCalibrations::listFilled, this, &FrmCalBrix::listFilled);
     connect(stored_, &StoredCalibrations::recordShown, this, &FrmCalBrix::recordShown);
     connect(stored_, &StoredCalibrations::created, this, [this] {
@@ -232,11 +232,14 @@ QWidget* FrmCalBrix::buildGraph()
             bottom->addStretch(1);
     }
     g->addLayout(bottom, 1, 1);
+    auto* unscaledTitle = Named(new QLabel, QStringLiteral("LblGraphUS"));
+    g->addWidget(unscaledTitle, 0, 2, Qt::AlignTop | Qt::AlignLeft);
+    g->addWidget(Named(new QLabel, QStringLiteral("LblGraphBrix")), 2, 1, Qt::AlignHCenter);
     auto* legend = new QHBoxLayout;
     legend->addWidget(LegendLabel("LblDefCal", DarkBlue));
     legend->addWidget(LegendLabel("LblBestFit", Qt::red));
     legend->addStretch(1);
-    g->addLayout(legend, 2, 1);
+    g->addLayout(legend, 3, 1);
     g->setRowStretch(0, 1);
     g->setColumnStretch(1, 1);
     return box;
@@ -267,6 +270,8 @@ void FrmCalBrix::applyTexts()
     set("LblFilteredUS", t("LangFiltered") + u' ' + t("LangUnscaled"));
     set("LblDefCal", QStringLiteral("— ") + t("LangCurrentCalibration"));
     set("LblBestFit", QStringLiteral("— ") + t("LangBestFit"));
+    set("LblGraphUS", QStringLiteral("↑ ") + t("LangUnscaled"));
+    set("LblGraphBrix", t("LangBrix") + QStringLiteral(" →"));
 }
 
 // ---- opening and leaving
@@ -276,7 +281,8 @@ bool FrmCalBrix::open()
     if (!stored_->open(setup_.storePath))
         return false;
     limits_ = BrixLimits{};
-    setWindowTitle(setup_.caption);
+    setWindowTitle(QStringLiteral("Dunmere - ") + texts_.text(QStringLiteral("LangBrix")) + u' '
+                   + texts_.text(QStringLiteral("LangCalibration")));
     state_.noSensor = setup_.noSensor || setup_.sensors.isEmpty();
     if (state_.noSensor) {
         FrameSensor->setEnabled(false);
@@ -451,10 +457,11 @@ void FrmCalBrix::recordShown()
     const auto values = CoefficientsFromTexts(boxes);
     if (allText && values) {
         current_ = working_ = *values;
-        drawCurves(current_);
     } else {
-        drawCurves(DefaultBrixStart());
+        // The error figure and the red curve are of this record, never of the one before.
+        current_ = DefaultBrixStart();
     }
+    drawCurves(current_);
 }
 
 void FrmCalBrix::collectRecord(CalibrationRecord& r) const

@@ -9,6 +9,7 @@
 #include "link/Link.h"
 #include "link/Messages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -42,7 +43,7 @@ FrmCalM::FrmCalM(Link& link, const TextSource& texts, Messages& messages, Setup 
                                       [this](const CalibrationRecord& r) { loadRecord(r); },
                                       [this](bool enabled) { setControlsEnabled(enabled); }},
                                      this);
-    stored_->setReport({setup_.fileDialogs, setup_.reportFolder, setup_.programText});
+    stored_->setReport({setup_.fileDialogs, setup_.reportFolder, setup_.programText, setup_.language});
     connect(stored_, &StoredCalibrations::listFilled, this, &FrmCalM::listFilled);
     build();
     applyTexts();
@@ -309,7 +310,12 @@ bool FrmCalM::tick()
         CmdAvg->setEnabled(!state_.digitalAveraging);
         ListSensor->setEnabled(true);
     }
+    const bool writing = state_.writeRequest.has_value();
+    if (writing)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     const MoistureTickReport report = state_.tick(link_, texts_, !stored_->firstCalibration());
+    if (writing)
+        QApplication::restoreOverrideCursor();
     applyTick(report);
     // A program that is closing sends nothing more: the window leaves for it to end.
     return report.leave || link_.state().ProgramClosing;
@@ -376,7 +382,7 @@ void FrmCalM::showFit(const MoistureFit& fit)
     }
     LblCalB->setText(fit.bText());
     LblCalC->setText(fit.cText());
-    LblMatStatus->setText(MoistureStatusMessage(fit.result.status, texts_));
+    LblMatStatus->setText(MoistureFitMessage(fit.result, texts_));
     if (fit.writeEnabled && !state_.noSensor)
         CmdWrite->setEnabled(*fit.writeEnabled);
     lbMFS->setText(QString::number(fit.points.fullScale) + u'%');
@@ -431,8 +437,11 @@ void FrmCalM::onWrite()
 {
     const int entry = ListSensor->currentIndex();
     const QString name = entry >= 0 ? ListSensor->itemText(entry) : QString();
-    const QString question = texts_.text(QStringLiteral("LangWrite")) + u' ' + texts_.text(QStringLiteral("LangSensor")) + u' ' + name + u'?';
-    if (!messages_.show(question, MessageButtons::OkCancel))
+    if (!messages_.show(WriteSensorQuestion(texts_, name), MessageButtons::OkCancel))
+        return;
+    // Without the rules nothing refuses a level or falling line: the user says so twice.
+    if (!CheckRules->isChecked() && LevelOrFallingSlope(LblCalB->text())
+        && !messages_.show(LevelOrFallingQuestion(LblCalB->text(), texts_), MessageButtons::OkCancel))
         return;
     // What is on show when the user says OK is what goes to the sensor; nothing read later
     // replaces it.

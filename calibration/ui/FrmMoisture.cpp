@@ -65,11 +65,10 @@ FrmMoisture::FrmMoisture(const TextSource& texts, Messages& messages, QWidget* p
 void FrmMoisture::calculate()
 {
     const Weighings w = GetValues(TextA->text(), TextB->text(), TextC->text(), texts_);
-    if (!w.usable) {
+    // An old result beside weighings that give none would be taken for theirs.
+    LblMoisture->setText(w.usable ? MoistureText(CalculateMoisture(w.X, w.Y, w.Z)) : QString());
+    if (!w.message.isEmpty())
         messages_.show(w.message, MessageButtons::Ok);
-        return;
-    }
-    LblMoisture->setText(MoistureText(CalculateMoisture(w.X, w.Y, w.Z)));
 }
 
 }  // namespace dunmere

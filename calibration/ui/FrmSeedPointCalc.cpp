@@ -1,5 +1,6 @@
 #include "FrmSeedPointCalc.h"
 
+#include "CalibrationWindow.h"
 #include "FrmStartingPoint.h"
 #include "PointGrid.h"
 #include "calibration/BrixPoints.h"
@@ -67,7 +68,7 @@ FrmSeedPointCalc::FrmSeedPointCalc(const TextSource& texts, Messages& messages, 
         const double value = CalibrationValue(values.fresh[size_t(i)], &ok);
         n->addWidget(new QLabel(QString::fromLatin1(letters[i]) + QStringLiteral(" =")), 3 + i, 0);
         newCoeffs_[size_t(i)] = namedLabel(QStringLiteral("LblNewCoeff") + QString::fromLatin1(letters[i]),
-                                           ok ? FormatFixed(value, 3) : QString());
+                                           ok ? FormatFixed(value, 4) : QString());
         n->addWidget(newCoeffs_[size_t(i)], 3 + i, 1);
     }
     frames->addWidget(fresh);
@@ -118,11 +119,9 @@ void FrmSeedPointCalc::calculate()
 
 void FrmSeedPointCalc::onWrite()
 {
-    const QString question = texts_.text(QStringLiteral("LangWrite")) + u' ' + texts_.text(QStringLiteral("LangSensor")) + u' '
-        + values_.sensorName + u'?';
     // The coefficients this window shows (at full precision) are what goes to the sensor, not
     // whatever the Brix window holds by the time a tick writes.
-    if (messages_.show(question, MessageButtons::OkCancel))
+    if (messages_.show(WriteSensorQuestion(texts_, values_.sensorName), MessageButtons::OkCancel))
         emit writeConfirmed(values_.fresh);
     close();
 }

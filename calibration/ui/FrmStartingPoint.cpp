@@ -3,6 +3,7 @@
 #include "link/Messages.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -28,10 +29,17 @@ FrmStartingPoint::FrmStartingPoint(const TextSource& texts, QWidget* brixWindow)
     }
     options_[0]->setChecked(true);
     layout->addWidget(frame);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
     BtnCalBestFit = new QPushButton(t("LangCalBestFit"));
     BtnCalBestFit->setObjectName(QStringLiteral("BtnCalBestFit"));
-    layout->addWidget(BtnCalBestFit, 0, Qt::AlignRight);
+    buttons->addWidget(BtnCalBestFit);
+    auto* cancel = new QPushButton(t("LangCancel"));
+    cancel->setObjectName(QStringLiteral("BtnCancel"));
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
     connect(BtnCalBestFit, &QPushButton::clicked, this, [this] { emit chosen(option()); });
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     adjustSize();
     setMinimumWidth(300);
     resize(qMax(width(), 300), height());

@@ -2,11 +2,13 @@
 
 #include "PointGrid.h"
 #include "calibration/CalibrationReport.h"
+#include "calibration/EarlierEditionStore.h"
 #include "link/FileDialogs.h"
 #include "link/Link.h"
 #include "link/Messages.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -70,7 +72,7 @@ void StoredCalibrations::addListTo(QVBoxLayout& layout)
 void StoredCalibrations::applyTexts()
 {
     auto t = [this](const char* key) { return texts_.text(QString::fromLatin1(key)); };
-    CmdNew->setText(t("LangNew") + u' ' + t("LangCalibration"));
+    CmdNew->setText(t("CalNewCalibration"));  // "New" agrees with the noun in every language
     CmdDeleteCal->setText(t("LangDelete"));
     FrameNew->setTitle(t("LangNew"));
     CmdNewCancel->setText(t("LangCancel"));
@@ -79,12 +81,29 @@ void StoredCalibrations::applyTexts()
 
 bool StoredCalibrations::open(const QString& path)
 {
+    if (IsJetFile(path) && !bringOverEarlierStore(path))
+        return false;
     const CalibrationStore::OpenResult opened = store_.open(path);
     if (opened == CalibrationStore::OpenResult::Missing || opened == CalibrationStore::OpenResult::NotAStore) {
         message(texts_.text(QStringLiteral("LangCalib")));
         return false;
     }
     return true;
+}
+
+bool StoredCalibrations::bringOverEarlierStore(const QString& path)
+{
+    if (link_.state().ProgramClosing)
+        return false;
+    if (MdbExportProgram().isEmpty()) {
+        message(EarlierStoreMessage(path, store_.kind(), texts_));
+        return false;
+    }
+    if (!messages_.show(BringOverQuestion(path, texts_), MessageButtons::YesNo))
+        return false;
+    const BroughtOver result = BringOverEarlierStore(path, store_.kind(), texts_);
+    message(BroughtOverMessage(result, texts_));
+    return !result.failed;
 }
 
 void StoredCalibrations::fillCalList(bool selectLast)
@@ -214,7 +233,9 @@ void StoredCalibrations::onReport()
     const QString file = report_.dialogs ? report_.dialogs->saveFile(report_.folder, proposed, QStringLiteral("(*.txt)|*.txt"))
                                          : QString();
     if (!file.isEmpty()) {
-        const ExportOutcome outcome = ExportCalibrations(store_, file, texts_, report_.programText);
+        // The program's own dialogs list *.txt: a name typed without it gets it.
+        const QString path = QFileInfo(file).suffix().isEmpty() ? file + QStringLiteral(".txt") : file;
+        const ExportOutcome outcome = ExportCalibrations(store_, path, texts_, report_.language, report_.programText);
         if (outcome.code != ExportOutcome::Code::Written)
             message(outcome.message);
     }

@@ -32,12 +32,13 @@ public:
         std::function<void(const CalibrationRecord&)> show;         // a record into the window's fields
         std::function<void(bool enabled)> setControlsEnabled;       // around selecting and deleting
     };
-    // Where the report goes: the dialog seam (none: every report is a cancel), its start folder
-    // and the program's identification for the preamble.
+    // Where the report goes: the dialog seam (none: every report is a cancel), its start folder,
+    // the program's identification for the preamble and the language in use (its code page).
     struct Report {
         FileDialogs* dialogs = nullptr;
         QString folder;
         QString programText;
+        int language = 0;
     };
 
     StoredCalibrations(CalibrationKind kind, Link& link, const TextSource& texts, Messages& messages, Host host,
@@ -92,6 +93,9 @@ private:
     void onNewOk();
     void onNewCancel();
     void onDelete();
+    // A store of the earlier Windows edition at the path: say so, and bring its calibrations
+    // over when mdb-export is at hand and the user agrees. True when a store is there now.
+    bool bringOverEarlierStore(const QString& path);
     void onReport();
     void message(const QString& text);
 

@@ -443,6 +443,7 @@ void FrmData::UpdateGraph()
     const int interval = GridInterval(scale.range());
     LblInterval->setText(QString::number(interval));
     picture.gridLines = GridLines(scale.range(), interval);
+    picture.gridValues = GridValues(scale, interval);
     const auto [left, right] = TimeLabels(acquisition_.elapsedSeconds(), acquisition_.windowLength());
     picture.timeLeft = left;
     picture.timeRight = right;
@@ -452,16 +453,20 @@ void FrmData::UpdateGraph()
     const int graphed = readingAtPosition(GraphChoice);
     if (IsRawReading(graphed)) {
         const RawStore& store = acquisition_.raw(graphed == RawReading2 ? 2 : 1);
-        picture.curves.append({ColourTable()[acquisition_.selectedRow()],
-                               CurveSegments([&](int s) { return store.at(s); }, RawStore::Samples, store.writePosition(),
-                                             trendgraph::RawStep, scale)});
+        const QColor colour = ColourTable()[acquisition_.selectedRow()];
+        QList<QPoint> marks;
+        picture.curves.append({colour, CurveSegments([&](int s) { return store.at(s); }, RawStore::Samples,
+                                                     store.writePosition(), trendgraph::RawStep, scale, &marks)});
+        picture.topMarks.append({colour, marks});
     } else {
         const TrendStore& store = acquisition_.trend();
         for (int row = 0; row < int(acquisition_.rows().size()); ++row) {
+            QList<QPoint> marks;
             picture.curves.append(
                 {ColourTable()[row],
                  CurveSegments([&](int s) { return TrendStore::valueOf(store.cell(row, graphed, s)); }, TrendStore::Samples,
-                               store.writePosition(), trendgraph::NormalStep, scale)});
+                               store.writePosition(), trendgraph::NormalStep, scale, &marks)});
+            picture.topMarks.append({ColourTable()[row], marks});
         }
     }
     TrendBox->setPicture(std::move(picture));
@@ -495,6 +500,8 @@ void FrmData::onListGraph(int position)
         if (askClearTrend()) {
             acquisition_.ClearRequested = true;
             acquisition_.TimeOrigin.reset();
+            // Raw sampling starts now, not when the last normal interval would have ended.
+            acquisition_.NextDue = Clock::current().nowMs();
             GraphChoice = position;
             for (QCheckBox* box : CheckReading)
                 box->setEnabled(false);
@@ -516,6 +523,7 @@ void FrmData::onListGraph(int position)
             acquisition_.ClearRequested = true;
             GraphChoice = position;
             acquisition_.TimeOrigin.reset();
+            acquisition_.NextDue = Clock::current().nowMs();
             for (int k = 0; k <= BrixReading; ++k)
                 CheckReading[k]->setEnabled(true);
             CheckReading[0]->setChecked(true);
@@ -530,8 +538,11 @@ void FrmData::onListGraph(int position)
     } else {
         GraphChoice = position;
     }
-    if (!turnInProgress_)
+    if (!turnInProgress_) {
         syncTicked();
+        acquisition_.RelabelRows();
+        showRowLabels();
+    }
     if (Running && !turnInProgress_ && !exitRequested_)
         trendTimer_.start(0);
     UpdateGraph();
@@ -742,6 +753,9 @@ void FrmData::exportCsv()
 {
     const QString path = chooseFile(QStringLiteral("Dunmere-Trend.csv"), CsvFilter);
     if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path)
+        && !ctx_.messages.show(t("LangReplace") + QDir::toNativeSeparators(path) + QLatin1Char('?'), MessageButtons::YesNo))
         return;
     QList<CsvSensor> sensors;
     for (int address : acquisition_.rows())

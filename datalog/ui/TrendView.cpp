@@ -5,6 +5,14 @@
 
 namespace dunmere {
 
+namespace {
+
+// The mark where a curve leaves the scale, in graph units.
+constexpr int MarkHalfWidth = 40;
+constexpr int MarkHeight = 120;
+
+}  // namespace
+
 TrendView::TrendView(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
@@ -42,6 +50,24 @@ void TrendView::paintEvent(QPaintEvent*)
     for (const auto& [colour, segments] : picture_.curves) {
         p.setPen(QPen(colour, 0));
         p.drawLines(segments);
+    }
+    // An arrow head pointing up out of the graph, where a curve left the scale.
+    for (const auto& [colour, points] : picture_.topMarks) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        for (const QPoint& at : points) {
+            const QPoint arrow[] = {at, at + QPoint(-MarkHalfWidth, MarkHeight), at + QPoint(MarkHalfWidth, MarkHeight)};
+            p.drawPolygon(arrow, 3);
+        }
+    }
+    // The grid lines' values, in pixels so that the text keeps its shape.
+    p.resetTransform();
+    p.setPen(picture_.frameColour);
+    const double perUnit = double(height()) / trendgraph::Height;
+    for (int i = 0; i < picture_.gridLines.size() && i < picture_.gridValues.size(); ++i) {
+        const int y = int(picture_.gridLines[i] * perUnit);
+        if (y > fontMetrics().ascent())
+            p.drawText(3, y - 2, QString::number(picture_.gridValues[i]));
     }
 }
 

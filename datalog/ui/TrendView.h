@@ -14,10 +14,13 @@ namespace dunmere {
 struct TrendPicture {
     TrendScale scale;
     QList<int> gridLines;
+    QList<int> gridValues;  // the value each grid line stands for, labelled at its left end
     int timeLeft = 0;
     int timeRight = 100;
     QColor frameColour = Qt::black;
     QList<std::pair<QColor, QList<QLine>>> curves;
+    // Where a curve left the scale at the top, in the curve's colour.
+    QList<std::pair<QColor, QList<QPoint>>> topMarks;
 };
 
 class TrendView final : public QWidget {

@@ -1,5 +1,6 @@
 #pragma once
-// The system's message box for an adapter database that cannot be read or written.
+// What the adapter windows say about the adapter database: the system's message box when it
+// cannot be read, the message window when the list cannot be written to it.
 
 #include <QString>
 
@@ -7,6 +8,11 @@ class QWidget;
 
 namespace dunmere {
 
+struct EthernetContext;
+
 void ShowAdapterDatabaseError(QWidget* parent, const QString& error, bool programClosing);
+// The list stays in memory for the rest of the run; the user is told that it is not saved
+// and why.
+void ShowAdapterListNotSaved(const EthernetContext& context, const QString& error);
 
 }  // namespace dunmere

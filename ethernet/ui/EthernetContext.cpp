@@ -1,8 +1,23 @@
 #include "EthernetContext.h"
 
+#include <QFontMetrics>
 #include <QWidget>
 
 namespace dunmere {
+
+namespace {
+
+// The icon, the buttons and the margins of a title bar.
+constexpr int TitleBarChrome = 150;
+
+}  // namespace
+
+int TitleBarWidth(const QWidget& window)
+{
+    QFont bold = window.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + TitleBarChrome;
+}
 
 void CentreOver(QWidget& window, const QWidget* over)
 {

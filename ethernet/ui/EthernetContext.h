@@ -51,5 +51,9 @@ struct EthernetContext {
 
 // Moves window so that its centre is over the centre of over.
 void CentreOver(QWidget& window, const QWidget* over);
+// The width a window needs for its title bar to show the whole title (bold, as title bars
+// often are) beside the window's icon and buttons. A window sized by its contents alone
+// would cut a long title short.
+[[nodiscard]] int TitleBarWidth(const QWidget& window);
 
 }  // namespace dunmere

@@ -4,7 +4,6 @@
 
 #include "ethernet/EthernetAdapter.h"
 #include "ethernet/EthernetFunctions.h"
-#include "link/DebugLog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -46,6 +45,9 @@ FrmAddEthernetAdapter::FrmAddEthernetAdapter(const EthernetContext& context, QWi
     buttons->addWidget(btnOK_);
     buttons->addWidget(btnCancel_);
     grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->addItem(new QSpacerItem(TitleBarWidth(*this) - grid->contentsMargins().left() - grid->contentsMargins().right(), 0,
+                                  QSizePolicy::Fixed, QSizePolicy::Fixed),
+                  3, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btnOK_, &QPushButton::clicked, this, &FrmAddEthernetAdapter::onOk);
@@ -54,22 +56,20 @@ FrmAddEthernetAdapter::FrmAddEthernetAdapter(const EthernetContext& context, QWi
 
 void FrmAddEthernetAdapter::onOk()
 {
-    const QString address = tbIPAddress_->text().trimmed();
+    const auto address = AdapterAddressText(tbIPAddress_->text());
     const auto port = ParseAdapterPort(tbPort_->text());
-    if (!IsDottedAddress(address) || !port) {
+    if (!address || !port) {
         ctx_.message("LangIncorrectIPAddressFormat");
         return;
     }
-    // The list changes only once the store has it: a failed write leaves both as they were.
     EthernetAdapters changed = ctx_.list;
-    changed.Add(false, -1, *port, address, address, QStringLiteral("0.0.0.0"), AdapterKey(address, *port));
+    changed.Add(false, -1, *port, *address, *address, QStringLiteral("0.0.0.0"), AdapterKey(*address, *port));
     QString error;
     if (!changed.SaveToDB(ctx_.databasePath, &error)) {
-        DebugLog(QStringLiteral("Saving the adapter list failed: ") + error, 10);
-        ShowAdapterDatabaseError(this, error, ctx_.closing);
-        return;
-    }
-    if (!ctx_.list.LoadFromDB(ctx_.databasePath, &error)) {
+        // The adapter serves until the program ends all the same.
+        ctx_.list = changed;
+        ShowAdapterListNotSaved(ctx_, error);
+    } else if (!ctx_.list.LoadFromDB(ctx_.databasePath, &error)) {
         ctx_.list = changed;
         ShowAdapterDatabaseError(this, error, ctx_.closing);
     }

@@ -1,5 +1,6 @@
 #include "FrmEditEthernetAdapters.h"
 
+#include "AdapterDatabaseError.h"
 #include "FrmIPSearchActive.h"
 
 #include "ethernet/AdapterDiscovery.h"
@@ -163,7 +164,7 @@ void FrmEditEthernetAdapters::closeEvent(QCloseEvent* event)
         unloaded_ = true;
         QString error;
         if (!ctx_.list.SaveToDB(ctx_.databasePath, &error))
-            DebugLog(QStringLiteral("Saving the adapter list failed: ") + error, 10);
+            ShowAdapterListNotSaved(ctx_, error);
         ctx_.host.adapterListClosed();
     }
     event->accept();

@@ -1,5 +1,7 @@
 #include "FrmEthernetDiags.h"
 
+#include "EthernetContext.h"
+
 #include "link/DebugLog.h"
 #include "link/Link.h"
 #include "link/Messages.h"
@@ -93,6 +95,8 @@ void FrmEthernetDiags::applyTexts()
     auto t = [this](const char* key) { return texts_.text(QString::fromLatin1(key)); };
     const QString title = t("LangEthernetAdapter") + QLatin1Char(' ') + t("LangDiagnostics");
     setWindowTitle(title);
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    frameAdapter_->setMinimumWidth(TitleBarWidth(*this) - margins.left() - margins.right());
     keepOnTop_->setText(t("LangKeepOnTop"));
     frameAdapter_->setTitle(t("LangEthernetAdapterSettings"));
     frameDiagnostics_->setTitle(title);

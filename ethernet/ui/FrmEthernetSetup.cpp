@@ -1,5 +1,7 @@
 #include "FrmEthernetSetup.h"
 
+#include "AdapterDatabaseError.h"
+
 #include "link/DebugLog.h"
 
 #include <QCloseEvent>
@@ -84,6 +86,8 @@ FrmEthernetSetup::FrmEthernetSetup(const EthernetContext& context, QWidget* pare
     layout->addWidget(frCurrentSettings_);
     layout->addWidget(FrNewSettings_);
     layout->addWidget(pbSet_);
+    layout->addItem(new QSpacerItem(TitleBarWidth(*this) - layout->contentsMargins().left() - layout->contentsMargins().right(),
+                                    0, QSizePolicy::Fixed, QSizePolicy::Fixed));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     rbDHCP_->setEnabled(false);
@@ -105,13 +109,12 @@ void FrmEthernetSetup::load()
 {
     setup_.ConfigReadFailed = false;
     if (setup_.GetCurrentConfiguration()) {
-        // Choosing the option is what a click on it does: the fixed mode fills its boxes.
+        // The boxes start from what was read in either mode: an adapter on automatic
+        // addressing can be written again, or given a fixed address, without retyping.
+        fillEmptyBoxes();
         (setup_.DhcpMode ? rbDHCP_ : rbFixedIP_)->setChecked(true);
         showRead();
-        if (setup_.DhcpMode)
-            onDhcp();
-        else
-            onFixed();
+        ShowCurrentSettings();
     } else {
         FrNewSettings_->setEnabled(false);
         setupIdle_ = true;
@@ -146,13 +149,18 @@ void FrmEthernetSetup::onDhcp()
 void FrmEthernetSetup::onFixed()
 {
     setup_.DhcpMode = false;
+    fillEmptyBoxes();
+    ShowCurrentSettings();
+}
+
+void FrmEthernetSetup::fillEmptyBoxes()
+{
     if (tbFixedIPAddress_->text().isEmpty())
         tbFixedIPAddress_->setText(setup_.AdapterAddress);
     if (tbPortNumber_->text().isEmpty())
         tbPortNumber_->setText(QString::number(setup_.CurrentPort));
     if (tbGateway_->text().isEmpty())
         tbGateway_->setText(setup_.CurrentGateway);
-    ShowCurrentSettings();
 }
 
 void FrmEthernetSetup::onSet()
@@ -193,7 +201,9 @@ void FrmEthernetSetup::onSet()
 
 void FrmEthernetSetup::fixedAddressWritten(quint16 writtenPort)
 {
-    setup_.moveTo(tbFixedIPAddress_->text().trimmed());
+    // The box shows the address as it was written (no leading zeros), as the list will.
+    tbFixedIPAddress_->setText(setup_.NewAddress);
+    setup_.moveTo(setup_.NewAddress);
     // Should the adapter not answer at its new address, its entry still gets the port it was
     // given, not the one it had.
     setup_.CurrentPort = writtenPort;
@@ -204,11 +214,10 @@ void FrmEthernetSetup::fixedAddressWritten(quint16 writtenPort)
     QString error;
     const int position = ReplaceAdapterEntry(ctx_.list, ctx_.host.currentAdapter(), setup_.AdapterAddress,
                                              setup_.CurrentPort, setup_.localAddress, ctx_.databasePath, &error);
-    if (position == 0)
-        DebugLog(QStringLiteral("Saving the adapter list failed: ") + error, 10);
     ctx_.host.rebuildMenus();
-    if (position != 0)
-        ctx_.host.connectToAdapter(position);
+    ctx_.host.connectToAdapter(position);
+    if (!error.isEmpty())
+        ShowAdapterListNotSaved(ctx_, error);
     ShowCurrentSettings();
 }
 

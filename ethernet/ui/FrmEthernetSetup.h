@@ -42,6 +42,8 @@ private:
     void showRead();
     void onDhcp();
     void onFixed();
+    // Each empty box gets the value read: address, port, gateway.
+    void fillEmptyBoxes();
     void onSet();
     void fixedAddressWritten(quint16 writtenPort);
     [[nodiscard]] QLabel* label(const char* name, const QString& text = {});

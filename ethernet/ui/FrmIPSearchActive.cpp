@@ -1,5 +1,7 @@
 #include "FrmIPSearchActive.h"
 
+#include "AdapterDatabaseError.h"
+
 #include "ethernet/AdapterSocket.h"
 #include "link/InputHold.h"
 
@@ -7,6 +9,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,6 +21,7 @@ FrmIPSearchActive::FrmIPSearchActive(const EthernetContext& context, QWidget* li
       listWindow_(listWindow),
       messagelabel_(new QLabel(this)),
       messagelabel2_(new QLabel(this)),
+      busy_(new QProgressBar(this)),
       messagebutton_(new QPushButton(this))
 {
     setObjectName(QStringLiteral("FrmIPSearchActive"));
@@ -33,6 +37,11 @@ FrmIPSearchActive::FrmIPSearchActive(const EthernetContext& context, QWidget* li
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(messagelabel_);
     layout->addWidget(messagelabel2_);
+    // Each address takes up to 15 s without an answer: the bar runs so the wait shows as one.
+    busy_->setObjectName(QStringLiteral("searchProgress"));
+    busy_->setRange(0, 0);
+    busy_->setTextVisible(false);
+    layout->addWidget(busy_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(messagebutton_);
@@ -93,7 +102,12 @@ SearchOutcome FrmIPSearchActive::run(const EthernetContext& context, QWidget* li
     AdapterDiscovery discovery(context.searchSocket, context.list, context.databasePath);
     discovery.setReport(&window);
     discovery.setMessages(context.messages, &context.texts, &context.closing);
-    return discovery.SearchAdapters();
+    const SearchOutcome outcome = discovery.SearchAdapters();
+    if (outcome.found > 0 && context.messages && !context.closing)
+        context.messages->show(context.tr("EthernetSearchFound").arg(outcome.found).arg(outcome.added), MessageButtons::Ok);
+    if (!outcome.failed && !outcome.saved)
+        ShowAdapterListNotSaved(context, outcome.saveError);
+    return outcome;
 }
 
 }  // namespace dunmere

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 namespace dunmere {
@@ -33,7 +34,8 @@ public:
     bool bButtonPressed = false;
 
     // The search as the menu, the list window and the set-up window start it: the search
-    // window shown meanwhile, the list saved at the end.
+    // window shown meanwhile, the list saved at the end, and the user told how many adapters
+    // answered (or that none did) and whether the list could be saved.
     static SearchOutcome run(const EthernetContext& context, QWidget* listWindow);
 
 protected:
@@ -45,6 +47,7 @@ private:
     QPointer<QWidget> listWindow_;
     QLabel* messagelabel_;
     QLabel* messagelabel2_;
+    QProgressBar* busy_;
     QPushButton* messagebutton_;
 };
 

@@ -45,6 +45,8 @@ MenuCommand ParseMenuKey(const QString& key)
     }
     if (key == QLatin1String("mnuHelp"))
         return {Kind::Help, 0};
+    if (key == QLatin1String("mnuBusHealth"))
+        return {Kind::BusHealth, 0};
     if (key == QLatin1String("mnuSearchSpeedFast"))
         return {Kind::SearchSpeed, SearchSpeedFastMs};
     if (key == QLatin1String("mnuSearchSpeedMedium"))

@@ -8,7 +8,7 @@
 namespace dunmere {
 
 struct MenuCommand {
-    enum class Kind { None, Language, ComPort, SearchAdapters, EditAdapters, AddAdapter, Adapter, Help, SearchSpeed };
+    enum class Kind { None, Language, ComPort, SearchAdapters, EditAdapters, AddAdapter, Adapter, Help, SearchSpeed, BusHealth };
     Kind kind = Kind::None;
     // Language: the 0-based language number; ComPort: the port; Adapter: the 1-based
     // position in the adapter list; SearchSpeed: the probe time-out in ms.

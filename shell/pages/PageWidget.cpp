@@ -19,6 +19,8 @@ namespace dunmere {
 
 namespace {
 
+constexpr int ProgressMinimumWidth = 80;
+
 QWidget* newControl(ControlKind kind, QWidget* parent)
 {
     switch (kind) {
@@ -34,7 +36,17 @@ QWidget* newControl(ControlKind kind, QWidget* parent)
     }
     case ControlKind::Check: return new QCheckBox(parent);
     case ControlKind::Slider: return new QSlider(Qt::Horizontal, parent);
-    case ControlKind::Progress: return new QProgressBar(parent);
+    case ControlKind::Progress: {
+        // The bar alone, no percentage straddling its fill; its room kept while it is hidden,
+        // so the boxes and buttons beside it stay where they are when a measurement starts.
+        auto* bar = new QProgressBar(parent);
+        bar->setTextVisible(false);
+        bar->setMinimumWidth(ProgressMinimumWidth);
+        QSizePolicy policy = bar->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        bar->setSizePolicy(policy);
+        return bar;
+    }
     }
     return new QWidget(parent);
 }
@@ -45,7 +57,9 @@ constexpr int KeyWidth = 34;
 QGridLayout* newGrid(QWidget* container)
 {
     auto* grid = new QGridLayout(container);
-    grid->setContentsMargins(4, 2, 4, 2);
+    // Narrow margins: in the languages with the longest captions the groups of a row use the
+    // page's whole width.
+    grid->setContentsMargins(2, 2, 2, 2);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(2);
     return grid;

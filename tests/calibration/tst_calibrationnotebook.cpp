@@ -1,7 +1,7 @@
 // The calibration notebook: fitted values and residuals of the points a fit used, in grid-row
-// order, and the point that stands out (largest residual beyond twice the residual standard
-// deviation) for both fits; no flag for points on the line, for too few points, or without a
-// line. Not covered: how the windows mark the flagged row.
+// order, and the point that stands out by its deleted residual (against the calibration made
+// without it) for both fits, also among three to five points; no flag for points on the line,
+// for noise, for too few points or points that no fit can tell apart, or without a line. Not covered: how the windows mark the flagged row.
 
 #include "CalibrationFixture.h"
 #include "calibration/CalibrationNotebook.h"
@@ -20,6 +20,8 @@ private slots:
     void moistureResidualsAndTheOutlier();
     void noFlag_data();
     void noFlag();
+    void grossOutlierAmongFewPoints_data();
+    void grossOutlierAmongFewPoints();
     void brixResidualsFollowTheModel();
 };
 
@@ -41,7 +43,6 @@ void TestCalibrationNotebook::moistureResidualsAndTheOutlier()
     QVERIFY(outlier);
     QCOMPARE(outlier->lab, 9.5);
     QCOMPARE(book.worstRow, 6);
-    QVERIFY(std::abs(outlier->residual) > 2 * book.residualDeviation);
     QCOMPARE(CalibrationNotebook::valueText(-0.004), QStringLiteral("0.00"));
     QCOMPARE(CalibrationNotebook::valueText(2.346), QStringLiteral("2.35"));
 }
@@ -53,7 +54,9 @@ void TestCalibrationNotebook::noFlag_data()
     QTest::addColumn<int>("entries");
     QTest::newRow("points on the line") << QStringList{"10/0.5", "14/1.5", "22/3.5", "26/4.5", "30/5.5", "34/6.5", "38/7.5"} << false << 7;
     QTest::newRow("two points") << QStringList{"10/1", "20/9"} << false << 2;
-    QTest::newRow("spread evenly") << QStringList{"10/1", "20/3", "30/4", "40/7"} << false << 4;
+    // Each end point lies as far from the line through the other two as the other end does.
+    QTest::newRow("three points, none clearly worse") << QStringList{"10/0.5", "20/9", "30/5.5"} << false << 3;
+    QTest::newRow("noise, no outlier") << QStringList{"10/1.1", "15/2.2", "20/2.9", "25/4.1", "30/5.0", "35/5.9"} << false << 6;
     QTest::newRow("invalid calibration has no line") << QStringList{"6/5"} << true << 0;
 }
 
@@ -65,6 +68,26 @@ void TestCalibrationNotebook::noFlag()
     const CalibrationNotebook book = MoistureNotebook(FitMoistureCalibration(Rows(pairs), -1, rules));
     QCOMPARE(book.entries.size(), entries);
     QCOMPARE(book.worstRow, -1);
+}
+
+void TestCalibrationNotebook::grossOutlierAmongFewPoints_data()
+{
+    QTest::addColumn<QStringList>("pairs");
+    QTest::addColumn<bool>("rules");
+    QTest::addColumn<int>("worstRow");
+    QTest::newRow("four points, one in the middle") << QStringList{"10/0.5", "20/3", "30/12", "40/8"} << false << 2;
+    // It pulls the line towards itself: by its plain residual it would not stand out.
+    QTest::newRow("five points, one at the end") << QStringList{"10/0.5", "14/1.5", "18/2.5", "22/3.5", "26/9"} << false << 4;
+    QTest::newRow("three points on the average slope") << QStringList{"30/3", "31/3.2", "32/6"} << true << 2;
+}
+
+void TestCalibrationNotebook::grossOutlierAmongFewPoints()
+{
+    QFETCH(QStringList, pairs);
+    QFETCH(bool, rules);
+    QFETCH(int, worstRow);
+    const CalibrationNotebook book = MoistureNotebook(FitMoistureCalibration(Rows(pairs), -1, rules));
+    QCOMPARE(book.worstRow, worstRow);
 }
 
 void TestCalibrationNotebook::brixResidualsFollowTheModel()

@@ -1,7 +1,7 @@
 // The calibration report byte for byte, written out by hand: the preamble, a moisture and a
 // Brix record with their coefficient lines (" 0 " for an empty one), the TAB padding of the
-// column header and of the dates by text length, True/False, CR LF; one byte per character in
-// Windows-1252 with "?" for the rest; two exports appending two reports; an empty name and a
+// column header and of the dates by text length, True/False, CR LF; the Windows code page of
+// each language, "?" for what it lacks; two exports appending two reports; an empty name and a
 // file that cannot be written. Not covered: the save dialog, which the window shows.
 
 #include "CalibrationFixture.h"
@@ -46,8 +46,8 @@ private slots:
     void brixRecordByteForByte();
     void headerPadding_data();
     void headerPadding();
-    void windows1252_data();
-    void windows1252();
+    void codePageOfTheLanguage_data();
+    void codePageOfTheLanguage();
     void twoExportsAppendTwoReports();
     void refusedExports();
 
@@ -86,7 +86,7 @@ void TestCalibrationReport::moistureRecordByteForByte()
     for (int n = 4; n <= 20; ++n)
         expected += "\t\t\t\t\t\t\t\t\tFalse\r\n";
     expected += "\r\n\r\n\r\n";
-    QCOMPARE(CalibrationReport(store, texts_, QStringLiteral("QX0068 v1.80"), When), expected);
+    QCOMPARE(CalibrationReport(store, texts_, 0, QStringLiteral("QX0068 v1.80"), When), expected);
 }
 
 void TestCalibrationReport::brixRecordByteForByte()
@@ -111,7 +111,7 @@ void TestCalibrationReport::brixRecordByteForByte()
     for (int n = 2; n <= 20; ++n)
         expected += "\t\t\t\t\t\t\t\t\t\r\n";
     expected += "\r\n\r\n\r\n";
-    QCOMPARE(CalibrationReport(store, texts_, QStringLiteral("QX0068 v1.80"), When), expected);
+    QCOMPARE(CalibrationReport(store, texts_, 0, QStringLiteral("QX0068 v1.80"), When), expected);
 }
 
 void TestCalibrationReport::headerPadding_data()
@@ -122,7 +122,8 @@ void TestCalibrationReport::headerPadding_data()
     QTest::newRow("8 characters: two TABs") << "Unscaled" << QByteArray("Note\t\t\tUnscaled\t\tMoisture\t\tInclude");
     QTest::newRow("15 characters: two TABs") << "Unscaled values" << QByteArray("Note\t\t\tUnscaled values\t\tMoisture\t\tInclude");
     QTest::newRow("16 characters: one TAB") << "Unscaled values!" << QByteArray("Note\t\t\tUnscaled values!\tMoisture\t\tInclude");
-    QTest::newRow("8 characters beyond the code page") << "Неmасшт" + QString(QChar(0x0431)) << QByteArray("Note\t\t\t??m?????\t\tMoisture\t\tInclude");
+    QTest::newRow("8 Russian characters: two TABs, in 1251") << "Неmасшт" + QString(QChar(0x0431))
+                                                             << QByteArray("Note\t\t\t\xcd\xe5m\xe0\xf1\xf8\xf2\xe1\t\tMoisture\t\tInclude");
 }
 
 void TestCalibrationReport::headerPadding()
@@ -133,26 +134,37 @@ void TestCalibrationReport::headerPadding()
     CalibrationStore store(CalibrationKind::Moisture);
     QVERIFY(store.open(path("calibdb.mdb")) == CalibrationStore::OpenResult::Created);
     QVERIFY(store.add(QStringLiteral("Sand"), texts_).done());
-    const QByteArray report = CalibrationReport(store, texts_, QStringLiteral("QX0068 v1.80"), When);
+    const QByteArray report = CalibrationReport(store, texts_, 8, QStringLiteral("QX0068 v1.80"), When);
     QVERIFY2(report.contains("\r\n" + header + "\r\n"), report.constData());
 }
 
-void TestCalibrationReport::windows1252_data()
+void TestCalibrationReport::codePageOfTheLanguage_data()
 {
+    QTest::addColumn<int>("language");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("ASCII") << "Sand 1" << QByteArray("Sand 1");
-    QTest::newRow("Latin-1 range") << "Fe\u00fcchte \u00e9\u00b0" << QByteArray("Fe\xfc" "chte \xe9\xb0");
-    QTest::newRow("the code page's own") << "\u20ac\u201e\u2122\u0178" << QByteArray("\x80\x84\x99\x9f");
-    QTest::newRow("outside it") << "\u0142\u4e2d" << QByteArray("??");
-    QTest::newRow("one character beyond the BMP") << QString::fromUcs4(U"\U0001F600x") << QByteArray("?x");
+    QTest::newRow("English, ASCII") << 0 << "Sand 1" << QByteArray("Sand 1");
+    QTest::newRow("German, Latin-1 range") << 1 << "Fe\u00fcchte \u00e9\u00b0" << QByteArray("Fe\xfc" "chte \xe9\xb0");
+    QTest::newRow("French, 1252's own") << 2 << "\u20ac\u201e\u2122\u0178" << QByteArray("\x80\x84\x99\x9f");
+    QTest::newRow("English, outside 1252") << 0 << "\u0142\u4e2d" << QByteArray("??");
+    QTest::newRow("beyond the BMP") << 0 << QString::fromUcs4(U"\U0001F600x") << QByteArray("?x");
+    QTest::newRow("Polish, 1250") << 7 << "\u0141\u00f3d\u017a" << QByteArray("\xa3\xf3" "d\x9f");
+    QTest::newRow("Russian, 1251") << 8 << "\u041f\u0435\u0441\u043e\u043a" << QByteArray("\xcf\xe5\xf1\xee\xea");
+    QTest::newRow("Russian, a Chinese sign") << 8 << "\u4e2d\u043a" << QByteArray("?\xea");
+    QTest::newRow("Japanese, 932") << 9 << "\u6821\u6b63" << QByteArray("\x8d\x5a\x90\xb3");
+    QTest::newRow("Chinese, 936") << 10 << "\u6821\u51c6" << QByteArray("\xd0\xa3\xd7\xbc");
+    QTest::newRow("Korean, 949") << 12 << "\uad50\uc815" << QByteArray("\xb1\xb3\xc1\xa4");
+    QTest::newRow("Japanese, Cyrillic it lacks") << 9 << "\u0452" << QByteArray("?");
+    // Vietnamese tones the page has no letter for: the letter and the tone mark.
+    QTest::newRow("Vietnamese, 1258") << 11 << "Hi\u1ec7u chu\u1ea9n" << QByteArray("Hi\xea\xf2u chu\xe2\xd2n");
 }
 
-void TestCalibrationReport::windows1252()
+void TestCalibrationReport::codePageOfTheLanguage()
 {
+    QFETCH(int, language);
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(ToWindows1252(text), bytes);
+    QCOMPARE(ToReportCodePage(text, language), bytes);
 }
 
 void TestCalibrationReport::twoExportsAppendTwoReports()
@@ -166,13 +178,13 @@ void TestCalibrationReport::twoExportsAppendTwoReports()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("kept\r\n");
     }
-    const QByteArray report = CalibrationReport(store, texts_, QStringLiteral("QX0068 v1.80"), When);
-    QCOMPARE(ExportCalibrations(store, file, texts_, QStringLiteral("QX0068 v1.80"), When).code, ExportOutcome::Code::Written);
-    QCOMPARE(ExportCalibrations(store, file, texts_, QStringLiteral("QX0068 v1.80"), When).code, ExportOutcome::Code::Written);
+    const QByteArray report = CalibrationReport(store, texts_, 0, QStringLiteral("QX0068 v1.80"), When);
+    QCOMPARE(ExportCalibrations(store, file, texts_, 0, QStringLiteral("QX0068 v1.80"), When).code, ExportOutcome::Code::Written);
+    QCOMPARE(ExportCalibrations(store, file, texts_, 0, QStringLiteral("QX0068 v1.80"), When).code, ExportOutcome::Code::Written);
     QCOMPARE(readAll(file), "kept\r\n" + report + report);
     // A missing file is made.
     const QString fresh = path("new.txt");
-    QCOMPARE(ExportCalibrations(store, fresh, texts_, QStringLiteral("QX0068 v1.80"), When).code, ExportOutcome::Code::Written);
+    QCOMPARE(ExportCalibrations(store, fresh, texts_, 0, QStringLiteral("QX0068 v1.80"), When).code, ExportOutcome::Code::Written);
     QCOMPARE(readAll(fresh), report);
 }
 
@@ -180,13 +192,13 @@ void TestCalibrationReport::refusedExports()
 {
     CalibrationStore store(CalibrationKind::Moisture);
     QVERIFY(store.open(path("calibdb.mdb")) == CalibrationStore::OpenResult::Created);
-    ExportOutcome outcome = ExportCalibrations(store, QString(), texts_, QStringLiteral("QX0068 v1.80"));
+    ExportOutcome outcome = ExportCalibrations(store, QString(), texts_, 0, QStringLiteral("QX0068 v1.80"));
     QCOMPARE(outcome.code, ExportOutcome::Code::EmptyName);
     QCOMPARE(outcome.message, QStringLiteral("Invalid Name"));
-    outcome = ExportCalibrations(store, dir_->path(), texts_, QStringLiteral("QX0068 v1.80"));
+    outcome = ExportCalibrations(store, dir_->path(), texts_, 0, QStringLiteral("QX0068 v1.80"));
     QCOMPARE(outcome.code, ExportOutcome::Code::FileError);
     QCOMPARE(outcome.message, QStringLiteral("File Error"));
-    outcome = ExportCalibrations(store, path("no/folder/r.txt"), texts_, QStringLiteral("QX0068 v1.80"));
+    outcome = ExportCalibrations(store, path("no/folder/r.txt"), texts_, 0, QStringLiteral("QX0068 v1.80"));
     QCOMPARE(outcome.code, ExportOutcome::Code::FileError);
 }
 

@@ -30,6 +30,8 @@ private slots:
     void pivotMovesTheCrossingOntoTheLimit();
     void statusMessages_data();
     void statusMessages();
+    void messageNeverNamesASlopeOtherThanTheOneShown_data();
+    void messageNeverNamesASlopeOtherThanTheOneShown();
 };
 
 void TestMoistureFit::rulesOn_data()
@@ -214,6 +216,28 @@ void TestMoistureFit::statusMessages()
     QFETCH(QString, status);
     QFETCH(QString, message);
     QCOMPARE(MoistureStatusMessage(status, CalibrationTexts()), message);
+}
+
+void TestMoistureFit::messageNeverNamesASlopeOtherThanTheOneShown_data()
+{
+    QTest::addColumn<QStringList>("pairs");
+    QTest::addColumn<QString>("B");
+    QTest::addColumn<QString>("message");
+    // Limited to the sand slope, then pivoted through (5, 0) and the mean point.
+    QTest::newRow("sand slope, pivoted") << QStringList{"10/3.5", "12/4.2", "14/4.9"} << "0.60" << "LangWarningSand CalLinePivoted";
+    // The average slope, then pivoted through (50, 0).
+    QTest::newRow("average slope, pivoted") << QStringList{"100/7"} << "0.14" << "LangWarningAvg CalLinePivoted";
+    QTest::newRow("average slope kept") << QStringList{"40/5"} << "0.2186" << "LangWarningAvg";
+}
+
+void TestMoistureFit::messageNeverNamesASlopeOtherThanTheOneShown()
+{
+    QFETCH(QStringList, pairs);
+    QFETCH(QString, B);
+    QFETCH(QString, message);
+    const MoistureFit fit = FitMoistureCalibration(Rows(pairs), -1, true);
+    QCOMPARE(fit.bText(), B);
+    QCOMPARE(MoistureFitMessage(fit.result, CalibrationTexts()), message);
 }
 
 QTEST_GUILESS_MAIN(TestMoistureFit)

@@ -34,7 +34,7 @@ private slots:
     void exitStatus_data();
     void exitStatus();
     void commandTakesByteEscapes();
-    void traceShowsEveryFrameInHex();
+    void traceShowsEveryFrame();
     void simulateAloneIsTheDemonstrationBus();
     void firstCommandsWithoutABus_data();
     void firstCommandsWithoutABus();
@@ -130,6 +130,8 @@ void TestCli::exitStatus_data()
     QTest::newRow("bad sensor list") << QStringList{"--simulate", "1:89,1:77", "search"} << 2;
     QTest::newRow("text to a number parameter") << QStringList{"--simulate", Bus, "write", "1", "7", "high"} << 2;
     QTest::newRow("index beyond the list") << QStringList{"--simulate", Bus, "write", "1", "5", "3"} << 2;
+    QTest::newRow("output span end beyond 100 %") << QStringList{"--simulate", Bus, "write", "1", "8", "99999"} << 2;
+    QTest::newRow("more than a sensor holds") << QStringList{"--simulate", Bus, "write", "1", "2", "1e30"} << 2;
     QTest::newRow("malformed escape") << QStringList{"--simulate", Bus, "command", "1", "P\\x0"} << 2;
     QTest::newRow("program help") << QStringList{"--help"} << 0;
     QTest::newRow("command help") << QStringList{"watch", "--help"} << 0;
@@ -156,18 +158,17 @@ void TestCli::commandTakesByteEscapes()
     QVERIFY2(r.out.startsWith(QStringLiteral("Q8900017 Mixer 2")), qPrintable(r.out));
 }
 
-void TestCli::traceShowsEveryFrameInHex()
+void TestCli::traceShowsEveryFrame()
 {
     const CliRun r = run({QStringLiteral("--simulate"), Bus, QStringLiteral("--trace"), QStringLiteral("read"),
                        QStringLiteral("1"), QStringLiteral("64")});
     QCOMPARE(r.status, 0);
     const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    // R64 to address 1: STX, 'A', '@' 'A', "R64", ETX, checksum 0x10 as 'A' '@'.
-    QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} > 02 41 40 41 52 36 34 03 41 40$"))
-                 .match(lines[0]).hasMatch(),
+    // Time, direction, address, frame code, text: R64 to address 1, the reply from it.
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} >  1   1  R64$")).match(lines[0]).hasMatch(),
              qPrintable(lines[0]));
-    QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} < 02 61 ")).match(lines[1]).hasMatch(),
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} <  1   2  \\S+$")).match(lines[1]).hasMatch(),
              qPrintable(lines[1]));
 }
 
@@ -294,6 +295,7 @@ QList<JsonCase> jsonCases(const QString& f)
         {"log", {"log", "1", "--out", f + "/data.log", "--duration", "2"}, {"file", "lines"}, false},
         {"sweep", {"sweep", "1"}, {"address", "points", "values"}, false},
         {"log-to-csv", {"log-to-csv", f + "/data.log", f + "/data.csv"}, {"log", "csv"}},
+        {"health", {"health", "--seconds", "1", "1"}, {"seconds", "addresses", "bus", "hints"}, false},
         {"upgrade", {"upgrade", "1", f + "/no-such-image.bin", "--yes"}, {"address", "file", "status"}},
         {"fit-moisture", {"fit-moisture", f + "/points.txt"}, {"values", "rows"}},
         {"fit-brix", {"fit-brix", f + "/points.txt"}, {"values", "rows"}},

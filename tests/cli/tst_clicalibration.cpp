@@ -28,8 +28,12 @@ private slots:
     void fitBrixFromAGivenStartFindsItsPoints();
     void usageErrors_data();
     void usageErrors();
+    void fitBrixLeavesOutTheRowsTheWindowUnticks();
+    void languageChoosesTheTexts();
     void storeCommands();
     void missingStoreIsNotMade();
+    void importBringsOverAnEarlierEditionsExport();
+    void exportWritesTheCodePageOfTheLanguage();
     void writeCalibrationToASimulatedSensor();
 
 private:
@@ -159,6 +163,26 @@ void TestCliCalibration::usageErrors()
     QVERIFY(r.err.contains(QStringLiteral("Usage: dunmere-cli ")));
 }
 
+void TestCliCalibration::fitBrixLeavesOutTheRowsTheWindowUnticks()
+{
+    const QByteArray good = "1;;20;98.8\n1;;30;97.4\n1;;40;95.2\n1;;50;92.6\n1;;60;89.2\n";
+    const CliRun five = run({"fit-brix", write("five.txt", good)});
+    const CliRun six = run({"fit-brix", write("six.txt", good + "1;;75;150\n")});
+    QCOMPARE(six.status, 0);
+    // The lab Brix 150 is refused: the same search, the row marked.
+    QCOMPARE(six.out.section(u'\n', 0, 4), five.out.section(u'\n', 0, 4));
+    QVERIFY2(six.out.endsWith(QStringLiteral("\n6\t-\t-\tunticked\n")), qPrintable(six.out));
+}
+
+void TestCliCalibration::languageChoosesTheTexts()
+{
+    const QString file = write("p.txt", "0;;40;5\n");
+    const CliRun english = run({"fit-moisture", file});
+    const CliRun german = run({"--language", "1", "fit-moisture", file});
+    QVERIFY2(english.out.contains(QStringLiteral("LblMatStatus = Invalid Calibration")), qPrintable(english.out));
+    QVERIFY2(german.out.contains(QStringLiteral("LblMatStatus = Ung")), qPrintable(german.out));
+}
+
 void TestCliCalibration::storeCommands()
 {
     QVERIFY(QDir().mkpath(dir_->path() + QStringLiteral("/Quelmar/Dunmere")));
@@ -201,6 +225,55 @@ void TestCliCalibration::storeCommands()
     QCOMPARE(run({"calibrations", "export", dir_->path()}).status, 1);
 }
 
+void TestCliCalibration::exportWritesTheCodePageOfTheLanguage()
+{
+    QVERIFY(QDir().mkpath(dir_->path() + QStringLiteral("/Quelmar/Dunmere")));
+    {
+        KeyTexts texts;
+        dunmere::CalibrationStore store(dunmere::CalibrationKind::Moisture);
+        QVERIFY(store.open(storePath("calibdb.mdb")) == dunmere::CalibrationStore::OpenResult::Created);
+        QVERIFY(store.add(QStringLiteral("\u041f\u0435\u0441\u043e\u043a"), texts).done());
+    }
+    const QString report = dir_->filePath("report.txt");
+    QCOMPARE(run({"--language", "8", "calibrations", "export", report}).status, 0);
+    QFile f(report);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("\r\n\xcf\xe5\xf1\xee\xea\r\nB\t\t\t"));
+}
+
+void TestCliCalibration::importBringsOverAnEarlierEditionsExport()
+{
+    const QString csv = write("calibdb.csv", "\"ID\",\"B Value\",\"Rules1\",\"A Value\"\n"
+                                            "\"\xe7\xb3\x96\",\"0,15\",1,\"101\"\n"       // 糖
+                                            "\"R\xc3\xbc" "be\",\"0,16\",0,\"100\"\n"          // Rübe
+                                            "\"\xe7\xb3\x96\",\"0,17\",1,\"99\"\n");
+    // The store is made in the data folder; the repeated name is refused with its line.
+    CliRun r = run({"calibrations", "import", csv, "--brix"});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QStringLiteral("added = 2\n"));
+    QVERIFY2(r.err.contains(csv + QStringLiteral(": line 4: ")), qPrintable(r.err));
+    r = run({"calibrations", "--brix", "list"});
+    QCOMPARE(r.out, QStringLiteral("\u7cd6\nR\u00fcbe\n"));
+    r = run({"calibrations", "--brix", "show", "R\u00fcbe"});
+    QVERIFY(r.out.contains(QStringLiteral("B Value = 0,16\n")));
+    QVERIFY(r.out.contains(QStringLiteral("Rules1 = False\n")));
+
+    // A store of the earlier edition in the data folder is named and left as it is.
+    const QByteArray jet = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(500, 'j');
+    QFile f(storePath("calibdb.mdb"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(jet);
+    f.close();
+    r = run({"calibrations", "list"});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(storePath("calibdb.mdb") + QStringLiteral(": this is a calibration store of the earlier Windows edition")),
+             qPrintable(r.err));
+    r = run({"calibrations", "import", write("m.csv", "ID\nSand\n")});
+    QCOMPARE(r.status, 1);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), jet);
+}
+
 void TestCliCalibration::missingStoreIsNotMade()
 {
     const CliRun r = run({"calibrations", "list"});
@@ -216,11 +289,19 @@ void TestCliCalibration::writeCalibrationToASimulatedSensor()
         KeyTexts texts;
         dunmere::CalibrationStore store(dunmere::CalibrationKind::Moisture);
         QVERIFY(store.open(storePath("calibdb.mdb")) == dunmere::CalibrationStore::OpenResult::Created);
-        for (const char* name : {"Gravel", "Broken"}) {
+        for (const char* name : {"Gravel", "Broken", "Level"}) {
             QVERIFY(store.add(QString::fromLatin1(name), texts).done());
             dunmere::CalibrationRecord r = *store.record(QString::fromLatin1(name));
-            r.bValue = name == QByteArray("Gravel") ? QStringLiteral("0.2186") : QStringLiteral("abc");
-            r.cValue = QStringLiteral("-3.744");
+            // A stored result from before the last edit: what goes out is the fit of the points.
+            r.bValue = QStringLiteral("0.3");
+            r.cValue = QStringLiteral("-1");
+            if (name == QByteArray("Gravel"))
+                r.rows[0] = {true, QString(), QStringLiteral("40"), QStringLiteral("5")};
+            if (name == QByteArray("Level")) {
+                r.rules = false;
+                r.rows[0] = {true, QString(), QStringLiteral("40"), QStringLiteral("5")};
+                r.rows[1] = {true, QString(), QStringLiteral("50"), QStringLiteral("5")};
+            }
             QVERIFY(store.save(r, texts).done());
         }
     }
@@ -238,7 +319,16 @@ void TestCliCalibration::writeCalibrationToASimulatedSensor()
     r = run(bus + QStringList{"write-calibration", "1", "--moisture", "Broken", "--yes"});
     QCOMPARE(r.status, 1);
     QVERIFY(r.out.isEmpty());
-    QVERIFY2(r.err.contains(QStringLiteral("Invalid B Value")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("Invalid Calibration")), qPrintable(r.err));
+    QVERIFY(!r.err.contains(QStringLiteral("--yes")));
+
+    // Without the rules a level line needs its own confirmation.
+    r = run(bus + QStringList{"write-calibration", "1", "--moisture", "Level", "--yes"});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("--level-or-falling")), qPrintable(r.err));
+    r = run(bus + QStringList{"write-calibration", "1", "--moisture", "Level", "--yes", "--level-or-falling"});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.startsWith(QStringLiteral("LblCurrentB = 0.00\n")), qPrintable(r.out + r.err));
 
     QCOMPARE(run(bus + QStringList{"write-calibration", "1", "--moisture", "Clay", "--yes"}).status, 1);
     QCOMPARE(run({"write-calibration", "1", "--moisture", "Gravel", "--yes"}).status, 2);  // no bus

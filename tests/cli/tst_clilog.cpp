@@ -1,13 +1,18 @@
 // dunmere-cli's logging commands as a black box on its simulated bus, in real time: a short
-// log read back (header for every sensor, one line per turn), the log turned into CSV, the
-// sweep's points and values, and the usage errors. The procedures behind them are tested on
-// the virtual clock in tests/datalog.
+// log read back (header for every sensor, one line per turn), the log turned into CSV, a run
+// ended by a signal or with a last write that fails, the sweep's points and values, and the
+// usage errors. The procedures behind them are tested on the virtual clock in tests/datalog.
 
 #include "CliRunner.h"
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 using namespace dunmere::test;
 
@@ -34,12 +39,19 @@ class TestCliLog : public QObject {
 private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
     void logWritesTheWindowsFileAndConvertsToCsv();
+    void stoppedBySignalFlushesFirst_data();
+    void stoppedBySignalFlushesFirst();
+    void finalFlushThatFailsPutsTheLinesWhereTheyCanGo_data();
+    void finalFlushThatFailsPutsTheLinesWhereTheyCanGo();
     void sweepPrintsFiftyPointsAndTheValues();
     void usageErrors_data();
     void usageErrors();
 
 private:
     CliRun run(const QStringList& arguments);
+    // A log of sensor 1 every second into path, started and left running once its header is
+    // there (false when it never came).
+    bool startLog(QProcess& process, const QString& path);
     QTemporaryDir dir_;
 };
 
@@ -57,7 +69,7 @@ void TestCliLog::logWritesTheWindowsFileAndConvertsToCsv()
     QVERIFY2(r.out.contains(QLatin1String("lines written to")), qPrintable(r.err));
     const QString text = logText(log);
     QVERIFY(text.startsWith(QChar(0xFEFF)));
-    QCOMPARE(text.count(QChar(0xFEFF)), 2);
+    QCOMPARE(text.count(QChar(0xFEFF)), 1);
     const QStringList lines = QString(text).remove(QChar(0xFEFF)).split(QStringLiteral("\r\n"));
     QCOMPARE(lines[1], QStringLiteral("       Dunmere: QX0068 v1.80"));
     QVERIFY(lines[6].startsWith(QLatin1String("Address: \t4\t\t\t\t")));
@@ -78,6 +90,88 @@ void TestCliLog::logWritesTheWindowsFileAndConvertsToCsv()
                                             "1 Mixer - Filtered Unscaled,1 Mixer - Material Temperature °C")));
     QCOMPARE(rows.size(), samples.size() + 1);
     QVERIFY(QDateTime::fromString(rows[1].section(u',', 0, 0), Qt::ISODateWithMs).isValid());
+}
+
+bool TestCliLog::startLog(QProcess& process, const QString& path)
+{
+    CliRunner(QStringLiteral(DUNMERE_CLI), dir_.path())
+        .start(process, {"--simulate", Bus, "--search-speed", "100", "log", "1", "--interval", "1", "--out", path});
+    QElapsedTimer waited;
+    waited.start();
+    while (QFileInfo(path).size() == 0 && waited.elapsed() < 30000)
+        QTest::qWait(50);
+    return QFileInfo(path).size() > 0;
+}
+
+// A log-off, a shutdown or Ctrl+C: the lines collected so far are written before the end.
+void TestCliLog::stoppedBySignalFlushesFirst_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGINT") << SIGINT;
+}
+
+void TestCliLog::stoppedBySignalFlushesFirst()
+{
+    QFETCH(int, signal);
+    const QString log = dir_.filePath(QStringLiteral("signal-%1.txt").arg(signal));
+    QProcess process;
+    QVERIFY(startLog(process, log));
+    QTest::qWait(2500);
+    QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
+    const CliRun r = CliRunner::finish(process);
+    QCOMPARE(r.status, 0);
+    const QStringList lines = logText(log).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 15 + 2, qPrintable(r.err));
+}
+
+// The last write fails and there is no next try: the lines go beside the log, or where
+// nothing can be written, to standard output, and the user is told where.
+void TestCliLog::finalFlushThatFailsPutsTheLinesWhereTheyCanGo_data()
+{
+    QTest::addColumn<bool>("folderLost");
+    QTest::newRow("a folder took the log's name") << false;
+    QTest::newRow("the log's folder became a file") << true;
+}
+
+void TestCliLog::finalFlushThatFailsPutsTheLinesWhereTheyCanGo()
+{
+    QFETCH(bool, folderLost);
+    QTemporaryDir place(dir_.filePath(QStringLiteral("place-XXXXXX")));
+    const QString folder = place.filePath(QStringLiteral("logs"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString log = folder + QStringLiteral("/run.txt");
+    QProcess process;
+    QVERIFY(startLog(process, log));
+    if (folderLost) {
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QFile::remove(log));
+        QVERIFY(QDir().mkpath(log));
+    }
+    QTest::qWait(2500);
+    QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+    const CliRun r = CliRunner::finish(process);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(!r.err.contains(QLatin1String("next try")), qPrintable(r.err));
+    QString saved;
+    if (folderLost) {
+        QVERIFY2(r.err.contains(QLatin1String("follow on standard output")), qPrintable(r.err));
+        saved = r.out;
+    } else {
+        const QStringList beside = QDir(folder).entryList({QStringLiteral("run-not-written-*.txt")}, QDir::Files);
+        QCOMPARE(beside.size(), 1);
+        QVERIFY2(r.err.contains(QDir(folder).filePath(beside.first())), qPrintable(r.err));
+        saved = logText(QDir(folder).filePath(beside.first()));
+    }
+    // A whole log of its own: its header, then every line collected.
+    const QStringList lines = saved.remove(QChar(0xFEFF)).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 15 + 2, qPrintable(saved));
+    QCOMPARE(lines[1], QStringLiteral("       Dunmere: QX0068 v1.80"));
+    QVERIFY(lines.last().split(u'\t').size() >= 4);
 }
 
 void TestCliLog::sweepPrintsFiftyPointsAndTheValues()

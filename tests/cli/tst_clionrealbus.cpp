@@ -6,6 +6,8 @@
 // the paths carry them.
 
 #include "CliRunner.h"
+#include "SimProgram.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -51,22 +53,16 @@ bool TestCliOnRealBus::startSim(QProcess& sim, QString& tcp, QString& pty, const
     Q_UNUSED(sensors);
     return false;
 #else
-    sim.setProcessChannelMode(QProcess::SeparateChannels);
     // A fast line keeps these real-time runs short; the wire's timing is tested elsewhere.
-    sim.start(QStringLiteral(DUNMERE_SIM),
-              {QStringLiteral("--sensors"), sensors, QStringLiteral("--tcp"),
-               QStringLiteral("127.0.0.1:0"), QStringLiteral("--pty"), QStringLiteral("--baud"), QStringLiteral("115200")});
-    if (!sim.waitForStarted())
-        return false;
-    QString output;
-    QDeadlineTimer deadline(10000);
-    while (!output.contains(QStringLiteral("ready")) && !deadline.hasExpired()) {
-        sim.waitForReadyRead(200);
-        output += QString::fromLatin1(sim.readAllStandardOutput());
-    }
-    tcp = QRegularExpression(QStringLiteral("tcp: (127\\.0\\.0\\.1:\\d+)")).match(output).captured(1);
-    pty = QRegularExpression(QStringLiteral("pty: (\\S+)")).match(output).captured(1);
-    return !tcp.isEmpty() && !pty.isEmpty();
+    SimEndpoints endpoints;
+    const bool ready = startSimProgram(sim, QStringLiteral(DUNMERE_SIM),
+                                       {QStringLiteral("--sensors"), sensors, QStringLiteral("--tcp"),
+                                        QStringLiteral("127.0.0.1:0"), QStringLiteral("--pty"), QStringLiteral("--baud"),
+                                        QStringLiteral("115200")},
+                                       endpoints);
+    tcp = endpoints.tcp;
+    pty = endpoints.pty;
+    return ready && !tcp.isEmpty() && !pty.isEmpty();
 #endif
 }
 

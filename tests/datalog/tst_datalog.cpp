@@ -1,11 +1,13 @@
-// The data log file: the header's rows and title row, the UTF-16LE bytes with FF FE at the
-// start of every flush, the fifth-tick flush, stopping, and a flush that fails (the lines
+// The data log file: the header's rows and title row, the UTF-16LE bytes with FF FE once at the
+// start of the file, the fifth-tick flush, stopping, and a flush that fails (the lines
 // kept and written once, when the file can be written again). The sample lines' contents
 // are the acquisition test's.
 
 #include "DatalogFixture.h"
 
+#include "datalog/CsvExport.h"
 #include "datalog/DataLog.h"
+#include "link/Clock.h"
 #include "link/NumberRules.h"
 
 #include <QDir>
@@ -72,7 +74,7 @@ private slots:
     void init() { SetDecimalComma(false); }
     void headerOfTwoSensorsWithReadingsZeroAndThree();
     void rawLogSaysPointZeroFour();
-    void fileIsUtf16WithAMarkAtEveryFlush();
+    void fileIsUtf16WithOneMarkAtItsStart();
     void stoppingAfterTwoMinutesWritesTheBufferOnce();
     void failedFlushKeepsTheLinesUntilTheFileCanBeWritten();
     void missingFileGetsAFreshHeader();
@@ -117,7 +119,7 @@ void TestDataLog::rawLogSaysPointZeroFour()
     QCOMPARE(lines[16], QStringLiteral("Time\tTime (Seconds)\tRaw Unscaled\t\tTime\tTime (Seconds)\tRaw Unscaled\t\t"));
 }
 
-void TestDataLog::fileIsUtf16WithAMarkAtEveryFlush()
+void TestDataLog::fileIsUtf16WithOneMarkAtItsStart()
 {
     QTemporaryDir dir;
     PlainTexts texts;
@@ -129,7 +131,8 @@ void TestDataLog::fileIsUtf16WithAMarkAtEveryFlush()
     log.appendLine(QStringLiteral("10:00:00\t0.000\t1.5°"));
     QCOMPARE(log.flush(), DataLog::FlushOutcome::Written);
     QVERIFY(log.buffer().isEmpty());
-    const QByteArray expected = Mark + utf16(LogHeaderText(twoSensors(), texts)) + Mark
+    // A second mark would stand in the first cell of the flushed line.
+    const QByteArray expected = Mark + utf16(LogHeaderText(twoSensors(), texts))
         + QByteArray("1\x00" "0\x00:\x00" "0\x00" "0\x00:\x00" "0\x00" "0\x00\t\x00" "0\x00.\x00" "0\x00" "0\x00" "0\x00\t\x00"
                      "1\x00.\x00" "5\x00\xB0\x00\r\x00\n\x00",
                      42);
@@ -156,7 +159,7 @@ void TestDataLog::stoppingAfterTwoMinutesWritesTheBufferOnce()
     QCOMPARE(readFile(log.path()).size(), headerSize);
     QCOMPARE(log.CloseLogFile(), DataLog::FlushOutcome::Written);
     QVERIFY(!log.Logging && !log.active());
-    QCOMPARE(readFile(log.path()).mid(headerSize), Mark + utf16(lines));
+    QCOMPARE(readFile(log.path()).mid(headerSize), utf16(lines));
 }
 
 void TestDataLog::failedFlushKeepsTheLinesUntilTheFileCanBeWritten()
@@ -190,31 +193,46 @@ void TestDataLog::failedFlushKeepsTheLinesUntilTheFileCanBeWritten()
     // A fresh header, then every kept line once.
     const QByteArray bytes = readFile(path);
     QVERIFY(bytes.startsWith(Mark + utf16(QString::fromLatin1(LogRuleLine))));
-    QVERIFY(bytes.endsWith(Mark + utf16(QStringLiteral("second\r\nthird\r\nfourth\r\n"))));
+    QVERIFY(bytes.endsWith(utf16(QStringLiteral("second\r\nthird\r\nfourth\r\n"))));
+    QCOMPARE(bytes.count(Mark), 1);
     QCOMPARE(bytes.count(utf16(QStringLiteral("second"))), 1);
     QVERIFY(!bytes.contains(utf16(QStringLiteral("first"))));
-    // Times count from zero again under the fresh header.
-    QVERIFY(log.LogStartPending);
 }
 
+// The lines collected before the file went missing and those after it count their seconds
+// from when logging started: the fresh header must give that start, or a spreadsheet dates
+// them minutes late.
 void TestDataLog::missingFileGetsAFreshHeader()
 {
     QTemporaryDir dir;
     PlainTexts texts;
     DataLog log(texts, nullptr);
     log.setPath(dir.filePath(QStringLiteral("log.txt")));
-    QCOMPARE(log.WriteLogHeader(twoSensors()), DataLog::HeaderOutcome::Written);
+    LogHeaderSetup setup = twoSensors();
+    setup.ticked = {};
+    setup.ticked[0] = true;
+    QCOMPARE(log.WriteLogHeader(setup), DataLog::HeaderOutcome::Written);
     log.Logging = true;
     log.LogStartPending = false;
-    log.LogStart = 5;
+    const qint64 fourMinutes = 4 * 60 * 1000;
+    log.LogStart = Clock::current().nowMs() - fourMinutes;
     QVERIFY(QFile::remove(log.path()));
-    log.appendLine(QStringLiteral("kept"));
+    log.appendLine(NormalLogGroup(QStringLiteral("10:04:00"), LogSecondsText(fourMinutes / 1000.0), {QStringLiteral("1.5")},
+                                  setup.ticked));
     QCOMPARE(log.flush(), DataLog::FlushOutcome::Written);
+    const QDateTime flushed = QDateTime::currentDateTime();
     const QByteArray bytes = readFile(log.path());
-    QCOMPARE(bytes.count(Mark), 2);
-    QVERIFY(bytes.endsWith(Mark + utf16(QStringLiteral("kept\r\n"))));
-    QVERIFY(!log.LogStart);
-    QVERIFY(log.LogStartPending);
+    QCOMPARE(bytes.count(Mark), 1);
+    QVERIFY(bytes.endsWith(utf16(QStringLiteral("1.5\t\t\r\n"))));
+    QVERIFY(log.LogStart && log.Logging);
+
+    QByteArray csv;
+    QString error;
+    QVERIFY2(LogFileCsv(bytes, csv, error), qPrintable(error));
+    const QStringList rows = QString::fromUtf8(csv).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 2);
+    const QDateTime sampled = QDateTime::fromString(rows[1].section(u',', 0, 0), Qt::ISODateWithMs);
+    QVERIFY2(qAbs(sampled.secsTo(flushed)) <= 2, qPrintable(rows[1]));
 }
 
 void TestDataLog::headerFailures_data()

@@ -125,9 +125,12 @@ private slots:
     void rateListByRowsInUse_data();
     void rateListByRowsInUse();
     void openingShowsTheRowsAndHidesTheMainWindow();
+    void rowLabelsFollowTheGraphedReadingAtOnce();
     void rawGraphAnsweredNoKeepsTheStores();
     void rawGraphAnsweredYesTrendsRawSamples();
     void timeLabelsBeforeTheWindowIsFull();
+    void rawAxisSpansItsSamplesAtEveryRate_data();
+    void rawAxisSpansItsSamplesAtEveryRate();
     void pausedGraphKeepsItsPicture();
     void logStartedAndStoppedHasHeaderAndLinesForEveryRow();
     void failedFlushIsToldOnceAndLosesNothing();
@@ -181,6 +184,20 @@ void TestFrmData::openingShowsTheRowsAndHidesTheMainWindow()
     QVERIFY(!f.find<QLabel>(QStringLiteral("LblSensorValue_0"))->text().isEmpty());
 }
 
+// Another reading chosen shows its latest values at once, not an interval (up to 60 s) later.
+void TestFrmData::rowLabelsFollowTheGraphedReadingAtOnce()
+{
+    WindowFixture f(QStringLiteral("1:89,4:45"));
+    f.pass(1500);
+    const TrendStore& store = f.window->acquisition().trend();
+    const int newest = (store.writePosition() + TrendStore::Samples - 1) % TrendStore::Samples;
+    const int electronics = 5;
+    QVERIFY(store.cell(0, electronics, newest) != store.cell(0, 0, newest));
+    WindowFixture::choose(f.find<QComboBox>(QStringLiteral("ListGraph")), electronics);
+    for (int row = 0; row < 2; ++row)
+        QCOMPARE(f.find<QLabel>(QStringLiteral("LblSensorValue_%1").arg(row))->text(), store.cell(row, electronics, newest));
+}
+
 void TestFrmData::rawGraphAnsweredNoKeepsTheStores()
 {
     WindowFixture f(QStringLiteral("1:89,2:77"));
@@ -223,6 +240,43 @@ void TestFrmData::rawGraphAnsweredYesTrendsRawSamples()
     QVERIFY(f.find<QComboBox>(QStringLiteral("ListLogRate"))->isEnabled());
     QVERIFY(f.find<QCheckBox>(QStringLiteral("CheckReading_0"))->isChecked());
     QVERIFY(!f.find<QCheckBox>(QStringLiteral("CheckReading_9"))->isChecked());
+}
+
+// Raw samples come every 0.04 s whatever the rate list says: with any number of sensors and
+// after any rate, the raw graph's labels and its pointer readout span the 20 s it shows.
+void TestFrmData::rawAxisSpansItsSamplesAtEveryRate_data()
+{
+    QTest::addColumn<QString>("sensors");
+    const QString all = QStringLiteral("1:89,2:77,3:45,4:45,5:45,6:45");
+    for (int count = 1; count <= 6; ++count)
+        QTest::addRow("%d sensors", count) << all.section(u',', 0, count - 1);
+}
+void TestFrmData::rawAxisSpansItsSamplesAtEveryRate()
+{
+    QFETCH(QString, sensors);
+    WindowFixture f(sensors);
+    auto* rates = f.find<QComboBox>(QStringLiteral("ListLogRate"));
+    auto* left = f.find<QLabel>(QStringLiteral("LblTime1"));
+    auto* right = f.find<QLabel>(QStringLiteral("LblTime2"));
+    for (int rate = 0; rate < rates->count(); ++rate) {
+        const QString where = rates->itemText(rate);
+        f.messages.answer = true;
+        WindowFixture::choose(rates, rate);
+        f.pass(1500);
+        WindowFixture::choose(f.find<QComboBox>(QStringLiteral("ListGraph")), 8);
+        QVERIFY2(f.window->acquisition().rawMode(), qPrintable(where));
+        f.pass(5000);
+        QCOMPARE(left->text(), QStringLiteral("0"));
+        QCOMPARE(right->text(), QStringLiteral("20"));
+        f.pass(25000);
+        QVERIFY2(left->text().toInt() > 0, qPrintable(where));
+        QCOMPARE(right->text().toInt() - left->text().toInt(), 20);
+        // The pointer readout reads times from the same span.
+        const TrendPicture& picture = f.window->picture();
+        QCOMPARE(picture.timeRight - picture.timeLeft, 20);
+        WindowFixture::choose(f.find<QComboBox>(QStringLiteral("ListGraph")), 0);
+        QVERIFY2(!f.window->acquisition().rawMode(), qPrintable(where));
+    }
 }
 
 void TestFrmData::timeLabelsBeforeTheWindowIsFull()
@@ -284,7 +338,7 @@ void TestFrmData::logStartedAndStoppedHasHeaderAndLinesForEveryRow()
     QFile file(f.logPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    QCOMPARE(bytes.count(QByteArray("\xFF\xFE", 2)), 2);
+    QCOMPARE(bytes.count(QByteArray("\xFF\xFE", 2)), 1);
     QString text;
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
         text += QChar(ushort(quint8(bytes[i]) | quint8(bytes[i + 1]) << 8));
@@ -332,17 +386,38 @@ void TestFrmData::failedFlushIsToldOnceAndLosesNothing()
     QVERIFY2(samples >= 599 && samples <= 602, qPrintable(QString::number(samples)));
 }
 
+// A poll that failed (-99 in every field) leaves its cells empty, and an earlier export is
+// replaced only when the user says so.
 void TestFrmData::exportCsvWritesTheTrend()
 {
     WindowFixture f(QStringLiteral("3:89:AAAA0003:Mixer"));
-    f.pass(4500);
-    QTest::mouseClick(f.find<QPushButton>(QStringLiteral("CmdExportCsv")), Qt::LeftButton);
-    QFile file(f.dir.filePath(QStringLiteral("trend.csv")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    f.pass(2500);
+    f.bus.removeSensor(3);
+    f.pass(30000);
+    const QString path = f.dir.filePath(QStringLiteral("trend.csv"));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier export\r\n");
+    earlier.close();
+    const QStringList question{QStringLiteral("Replace") + QDir::toNativeSeparators(path) + QLatin1Char('?')};
+    auto exportNow = [&](bool replace) {
+        f.messages.shown.clear();
+        f.messages.answers = {replace};
+        QTest::mouseClick(f.find<QPushButton>(QStringLiteral("CmdExportCsv")), Qt::LeftButton);
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QCOMPARE(exportNow(false), QStringLiteral("earlier export\r\n"));
+    QCOMPARE(f.messages.shown, question);
+    const QStringList lines = exportNow(true).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(f.messages.shown, question);
     QVERIFY(lines[0].contains(QLatin1String("3 Mixer - Filtered Unscaled")));
     QCOMPARE(lines.size(), 1 + f.window->acquisition().trend().writePosition());
     QCOMPARE(lines[1].split(u',').size(), 1 + 8);
+    QVERIFY(!lines[1].section(u',', 1, 1).isEmpty());
+    // After the sensor fell silent: no reading, so no number.
+    QVERIFY(!lines.last().contains(QLatin1String("-99")));
+    QCOMPARE(lines.last().section(u',', 1), QStringLiteral(",,,,,,,"));
 }
 
 void TestFrmData::closingRestoresTheMainWindow()
@@ -361,7 +436,7 @@ void TestFrmData::closingRestoresTheMainWindow()
     // Closing stopped the log with a final flush.
     QFile file(f.logPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll().count(QByteArray("\xFF\xFE", 2)), 2);
+    QCOMPARE(file.readAll().count(QByteArray("\xFF\xFE", 2)), 1);
 }
 
 void TestFrmData::closingWithAnUnwritableLogAsksFirst_data()

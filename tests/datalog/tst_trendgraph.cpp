@@ -6,6 +6,7 @@
 #include "datalog/TrendStore.h"
 
 #include <QTest>
+#include <limits>
 
 using namespace dunmere;
 
@@ -23,6 +24,7 @@ private slots:
     void newestSampleStandsAtTheRightEdge_data();
     void newestSampleStandsAtTheRightEdge();
     void gapsAreBridged();
+    void readingAboveTheScaleRunsAlongTheTopMarked();
 };
 
 void TestTrendGraph::scaleBoxes_data()
@@ -110,6 +112,10 @@ void TestTrendGraph::valueAtTheBottomIsNotDrawn()
     QVERIFY(!ValueY(50.0, s));   // y = 0
     QCOMPARE(*ValueY(-4.9, s), 2995);
     QCOMPARE(*ValueY(22.5, s), 1500);
+    // Readings beyond what an int holds, and no number at all, stay off the graph.
+    for (const double huge : {3e9, -3e9, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+        QVERIFY(!ValueY(huge, s));
 }
 
 void TestTrendGraph::newestSampleStandsAtTheRightEdge_data()
@@ -160,6 +166,31 @@ void TestTrendGraph::gapsAreBridged()
     QCOMPARE(segments.size(), 1);
     QCOMPARE(segments[0].p1().x(), 4800);
     QCOMPARE(segments[0].p2().x(), 4950);
+}
+
+// A sensor reading 52 under the design scale (50 ... -5) is not hidden: its curve runs along
+// the top edge, marked where it left the scale. Below the bottom nothing is drawn, as a failed
+// poll's -99 lies there. The grid lines carry their values.
+void TestTrendGraph::readingAboveTheScaleRunsAlongTheTopMarked()
+{
+    const TrendScale s = GetScale(QStringLiteral("50"), QStringLiteral("-5"), 0, 0);
+    TrendStore store;
+    const QStringList cells = {QStringLiteral("40.00"), QStringLiteral("52.00"), QStringLiteral("99999999999.00"),
+                               QStringLiteral("45.00"), QStringLiteral("52.00"), QStringLiteral("-99.00")};
+    for (const QString& c : cells) {
+        store.set(0, 0, c);
+        store.advance();
+    }
+    QList<QPoint> marks;
+    const QList<QLine> segments = CurveSegments([&](int i) { return TrendStore::valueOf(store.cell(0, 0, i)); },
+                                                TrendStore::Samples, store.writePosition(), trendgraph::NormalStep, s, &marks);
+    const int first = 5000 - 50 * 6;
+    QCOMPARE(segments.size(), 4);
+    QCOMPARE(segments[0], QLine(first, *ValueY(40.0, s), first + 50, 0));
+    QCOMPARE(segments[1], QLine(first + 50, 0, first + 100, 0));
+    QCOMPARE(segments[3].p2(), QPoint(first + 200, 0));
+    QCOMPARE(marks, (QList<QPoint>{{first + 50, 0}, {first + 200, 0}}));
+    QCOMPARE(GridValues(s, GridInterval(s.range())), (QList<int>{5, 15, 25, 35, 45, 55}));
 }
 
 QTEST_GUILESS_MAIN(TestTrendGraph)

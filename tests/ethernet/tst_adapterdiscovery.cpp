@@ -101,7 +101,9 @@ private slots:
         list_.Add(false, -1, 10001, QStringLiteral("127.0.19.2"), QStringLiteral("127.0.19.2"), QStringLiteral("0.0.0.0"),
                   QStringLiteral("127.0.19.2:10001"));
         LoopbackNetwork net({PcAddress}, {QStringLiteral("127.0.19.2"), QStringLiteral("127.0.19.3")});
-        QCOMPARE(discovery_->SearchAdapters().added, 1);
+        const SearchOutcome outcome = discovery_->SearchAdapters();
+        QCOMPARE(outcome.added, 1);
+        QCOMPARE(outcome.found, 2);
         QCOMPARE(list_.Count(), 2);
         QVERIFY(!list_.Item(1)->bAutomaticallyFound);
         QCOMPARE(list_.Item(2)->iAdapterNumber, qint16(2));
@@ -135,6 +137,18 @@ private slots:
                                                "Checking IP Address 127.0.0.2", "ended"}));
         QCOMPARE(messages_.shown, QStringList{"LangNoEAFound"});
         QVERIFY(QFile::exists(db_));
+    }
+
+    // Nothing answered: said so even when the list holds adapters from before.
+    void silenceIsToldWithAdaptersInTheList()
+    {
+        ScriptedAdapter mute(QStringLiteral("127.0.19.8"));
+        list_.Add(false, -1, 1, QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.1"), QStringLiteral("0.0.0.0"),
+                  QStringLiteral("10.0.0.1:1"));
+        LoopbackNetwork net({PcAddress}, {QStringLiteral("127.0.19.8")});
+        const SearchOutcome outcome = discovery_->SearchAdapters();
+        QCOMPARE(outcome.found, 0);
+        QCOMPARE(messages_.shown, QStringList{"LangNoEAFound"});
     }
 
     void cancelInTheFirstWaitAddsNothingAndStillSaves()

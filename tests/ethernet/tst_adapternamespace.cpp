@@ -72,7 +72,9 @@ private slots:
 
         QByteArray record = typed(0xF9, 124);
         record[24] = 0x11, record[25] = 0x27;
-        ScriptedAdapter adapter(QStringLiteral("0.0.0.0"), {record});
+        QByteArray hardware = typed(0xF7, 30);
+        hardware[28] = 0x0C, hardware[29] = 0x0D;
+        ScriptedAdapter adapter(QStringLiteral("0.0.0.0"), {record, hardware});
         QVERIFY(adapter.bound());
         QTemporaryDir dir;
         EthernetAdapters list;
@@ -88,6 +90,12 @@ private slots:
             QVERIFY(locals.contains(a.strIPAddress));
             QVERIFY(locals.contains(a.strLocalIPAddress));
         }
+        // The reset asks by the address as a user may have typed it, zeros in front of each
+        // part, and still finds the adapter that answered the search.
+        QStringList padded;
+        for (const QString& part : list.Item(1)->strIPAddress.split(QLatin1Char('.')))
+            padded << QStringLiteral("0") + part;
+        QCOMPARE(discovery.QueryAdapterMac(padded.join(QLatin1Char('.'))), QStringLiteral("0:0:0:0:C:D"));
     }
 };
 

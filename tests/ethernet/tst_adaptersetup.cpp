@@ -9,6 +9,7 @@
 #include "ethernet/AdapterSetup.h"
 #include "ethernet/AdapterSocket.h"
 #include "link/Clock.h"
+#include "link/Ipv4Text.h"
 #include "sim/AdapterConfigServer.h"
 
 #include "../support/VirtualClockFixture.h"
@@ -101,6 +102,10 @@ private slots:
         QTest::newRow("address") << false << "127.0.19" << "127.0.19.254" << "10001";
         QTest::newRow("gateway") << false << "127.0.19.30" << "gw" << "10001";
         QTest::newRow("automatic still needs the address") << true << "" << "127.0.19.254" << "10001";
+        QTest::newRow("part above a byte") << false << "127.0.19.300" << "127.0.19.254" << "10001";
+        QTest::newRow("gateway part above a byte") << false << "127.0.19.30" << "127.0.19.256" << "10001";
+        QTest::newRow("no address") << false << "0.0.0.0" << "127.0.19.254" << "10001";
+        QTest::newRow("every host") << false << "255.255.255.255" << "127.0.19.254" << "10001";
     }
     void inputIsRefusedBeforeAnythingIsSent()
     {
@@ -151,18 +156,6 @@ private slots:
         QCOMPARE(adapter.received.at(1).mid(4, 4), QByteArray(4, '\0'));
     }
 
-    void aPartAboveAByteIsAnErrorAndNothingIsWritten()
-    {
-        ScriptedAdapter adapter(QStringLiteral("127.0.19.25"), {recordFor(10001)});
-        AdapterSetup setup(socket_, QStringLiteral("127.0.19.25"));
-        setup.setMessages(&messages_, &texts_);
-        QCOMPARE(setup.write({false, QStringLiteral("127.0.19.300"), QStringLiteral("127.0.19.1"), QStringLiteral("10001")}),
-                 AdapterSetup::WriteResult::Failed);
-        QCOMPARE(messages_.shown, QStringList{"LangErrorDuringConfiguration"});
-        QTest::qWait(20);
-        QCOMPARE(adapter.received.size(), 1);  // the read only
-    }
-
     void noRecordBeforeTheWrite()
     {
         ScriptedAdapter mute(QStringLiteral("127.0.19.26"));
@@ -173,33 +166,50 @@ private slots:
         QCOMPARE(messages_.shown, (QStringList{"LangCannotRetrieveConfiguration", "LangCannotReadCurrentConfig"}));
     }
 
+    // The adapter reads every part as decimal: so does the program, before it sends the record,
+    // reads the adapter again, and keys the entry.
+    void aFixedAddressMovesTheAdapterAndItsEntry_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("plain") << "127.0.19.29" << "127.0.19.29";
+        QTest::newRow("leading zero, octal look") << "127.0.19.031" << "127.0.19.31";
+        QTest::newRow("leading zero, no octal") << "127.000.019.09" << "127.0.19.9";
+    }
     void aFixedAddressMovesTheAdapterAndItsEntry()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, address);
         sim::AdapterConfigServer adapter;
         adapter.setApplyDelayMs(3000);
         QString error;
         QVERIFY2(adapter.bind(QHostAddress(QStringLiteral("127.0.19.28")), AdapterProtocolPort, error), qPrintable(error));
-        AdapterSetup setup(socket_, QStringLiteral("127.0.19.28"));
+        AdapterSetup setup(socket_, QStringLiteral("127.0.19.028"));
         setup.setMessages(&messages_, &texts_);
         QVERIFY(setup.GetCurrentConfiguration());
-        QCOMPARE(setup.write({false, QStringLiteral("127.0.19.29"), setup.CurrentGateway, QStringLiteral("10200")}),
-                 AdapterSetup::WriteResult::Written);
-        setup.moveTo(QStringLiteral("127.0.19.29"));
+        QCOMPARE(setup.write({false, typed, setup.CurrentGateway, QStringLiteral("10200")}), AdapterSetup::WriteResult::Written);
+        QCOMPARE(setup.NewAddress, address);
+        QCOMPARE(adapter.settings().address, *Ipv4PartsOf(address));
+        setup.moveTo(setup.NewAddress);
         QVERIFY(setup.GetCurrentConfiguration());
         QCOMPARE(setup.CurrentPort, quint16(10200));
 
         QTemporaryDir dir;
         const QString db = dir.filePath(QStringLiteral("EthernetDB.mdb"));
         EthernetAdapters list;
-        for (const char* host : {"127.0.19.9", "127.0.19.28", "127.0.19.10"})
+        for (const char* host : {"127.0.19.8", "127.0.19.28", "127.0.19.10"})
             list.Add(true, 1, 10001, QString::fromLatin1(host), QString::fromLatin1(host), QStringLiteral("127.0.0.1"),
                      QString::fromLatin1(host) + QStringLiteral(":10001"));
-        const int position = ReplaceAdapterEntry(list, 2, setup.AdapterAddress, setup.CurrentPort, setup.localAddress, db);
+        QString saveError;
+        const int position =
+            ReplaceAdapterEntry(list, 2, setup.AdapterAddress, setup.CurrentPort, setup.localAddress, db, &saveError);
+        QCOMPARE(saveError, QString());
         QCOMPARE(position, 3);
         QCOMPARE(list.Count(), 3);
         QCOMPARE(list.Item(2)->Key, QStringLiteral("127.0.19.10:10001"));
         const EthernetAdapter* moved = list.Item(3);
-        QCOMPARE(moved->Key, QStringLiteral("127.0.19.29:10200"));
+        QCOMPARE(moved->Key, address + QStringLiteral(":10200"));
+        QCOMPARE(moved->strIPAddress, address);
         QVERIFY(!moved->bAutomaticallyFound);
         QCOMPARE(moved->strLocalIPAddress, QStringLiteral("127.0.0.1"));
         QVERIFY(messages_.shown.isEmpty());

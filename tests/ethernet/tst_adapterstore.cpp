@@ -4,6 +4,7 @@
 
 #include "ethernet/EthernetAdapter.h"
 #include "ethernet/EthernetFunctions.h"
+#include "link/Ipv4Text.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -143,29 +144,43 @@ private slots:
         QCOMPARE(list.Count(), 1);
     }
 
-    void dottedAddresses_data()
+    // One form for every typed address: decimal parts, no leading zeros. The system would read
+    // "010" as octal 8 and "09" as a host name, while the adapter reads both as decimal.
+    void typedAddresses_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("dotted");
-        QTest::addColumn<bool>("usable");  // every part 0-255
-        QTest::newRow("plain") << "192.168.0.10" << true << true;
-        QTest::newRow("part above 255") << "300.1.1.1" << true << false;
-        QTest::newRow("two dots") << "192.168.0" << false << false;
-        QTest::newRow("four dots") << "1.2.3.4.5" << false << false;
-        QTest::newRow("empty part") << "1..3.4" << false << false;
-        QTest::newRow("trailing dot") << "1.2.3." << false << false;
-        QTest::newRow("letters") << "1.2.3.x" << false << false;
-        QTest::newRow("sign") << "1.2.3.-4" << false << false;
-        QTest::newRow("host name") << "adapter.local" << false << false;
-        QTest::newRow("empty") << "" << false << false;
+        QTest::addColumn<QString>("normal");   // empty: no address
+        QTest::addColumn<bool>("adapterMayHaveIt");
+        QTest::newRow("plain") << "192.168.0.10" << "192.168.0.10" << true;
+        QTest::newRow("leading zero") << "127.0.19.010" << "127.0.19.10" << true;
+        QTest::newRow("not octal") << "127.0.19.09" << "127.0.19.9" << true;
+        QTest::newRow("all zero parts") << "010.000.00.0255" << "10.0.0.255" << true;
+        QTest::newRow("blanks around") << " 10.0.0.1 " << "10.0.0.1" << true;
+        QTest::newRow("255") << "255.255.255.254" << "255.255.255.254" << true;
+        QTest::newRow("no address") << "0.0.0.0" << "0.0.0.0" << false;
+        QTest::newRow("every host") << "255.255.255.255" << "255.255.255.255" << false;
+        QTest::newRow("zeros typed long") << "000.0.00.0" << "0.0.0.0" << false;
+        QTest::newRow("part above 255") << "300.1.1.1" << "" << false;
+        QTest::newRow("256 after zeros") << "1.1.1.0256" << "" << false;
+        QTest::newRow("two dots") << "192.168.0" << "" << false;
+        QTest::newRow("four dots") << "1.2.3.4.5" << "" << false;
+        QTest::newRow("empty part") << "1..3.4" << "" << false;
+        QTest::newRow("trailing dot") << "1.2.3." << "" << false;
+        QTest::newRow("letters") << "1.2.3.x" << "" << false;
+        QTest::newRow("hexadecimal") << "0x7f.0.0.1" << "" << false;
+        QTest::newRow("sign") << "1.2.3.-4" << "" << false;
+        QTest::newRow("blank inside") << "1.2. 3.4" << "" << false;
+        QTest::newRow("host name") << "adapter.local" << "" << false;
+        QTest::newRow("empty") << "" << "" << false;
     }
-    void dottedAddresses()
+    void typedAddresses()
     {
         QFETCH(QString, text);
-        QFETCH(bool, dotted);
-        QFETCH(bool, usable);
-        QCOMPARE(IsDottedAddress(text), dotted);
-        QCOMPARE(DottedParts(text).has_value(), usable);
+        QFETCH(QString, normal);
+        QFETCH(bool, adapterMayHaveIt);
+        QCOMPARE(NormalIpv4(text).value_or(QString()), normal);
+        QCOMPARE(ConnectHost(text), normal.isEmpty() ? text : normal);
+        QCOMPARE(AdapterAddressText(text).value_or(QString()), adapterMayHaveIt ? normal : QString());
     }
 
     void typedPorts_data()

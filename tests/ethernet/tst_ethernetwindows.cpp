@@ -29,6 +29,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,7 +83,7 @@ private slots:
         clock_ = std::make_unique<VirtualClockScope>();
         db_ = dir_.filePath(QStringLiteral("EthernetDB.mdb"));
         QFile::remove(db_);
-        list_.Clear();
+        list_ = EthernetAdapters{};
         messages_.shown.clear();
         messages_.answerYes = true;
         host_ = std::make_unique<StandInMain>();
@@ -106,6 +108,10 @@ private slots:
         QTest::newRow("exponent port") << "10.0.0.1" << "1e10" << "";
         QTest::newRow("port 0") << "10.0.0.1" << "0" << "";
         QTest::newRow("two dots") << "10.0.1" << "10001" << "";
+        QTest::newRow("leading zeros in the address") << "010.000.0.08" << "10001" << "10.0.0.8:10001";
+        QTest::newRow("part above 255") << "10.0.0.256" << "10001" << "";
+        QTest::newRow("no address") << "0.0.0.0" << "10001" << "";
+        QTest::newRow("every host") << "255.255.255.255" << "10001" << "";
     }
     void addWindowTakesAWholePortAndBuildsTheKeyFromIt()
     {
@@ -145,6 +151,65 @@ private slots:
         QCOMPARE(list_.Count(), 1);
     }
 
+    // A store that cannot be written, or could not even be read, is no dead end: the adapters
+    // serve for the session, the user is told they are not saved and why, and a store that
+    // could not be read is never written over.
+    void storeThatCannotBeWrittenKeepsTheListForTheSession_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("damaged") << false << "EthernetListNotSavedUnread";
+        QTest::newRow("refuses writes") << true << "EthernetListNotSaved";
+    }
+    void storeThatCannotBeWrittenKeepsTheListForTheSession()
+    {
+        QFETCH(bool, readable);
+        QFETCH(QString, message);
+        if (readable) {
+            QVERIFY(list_.LoadFromDB(db_));
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lock"));
+            db.setDatabaseName(db_);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TRIGGER readOnly BEFORE INSERT ON EthernetAdapters "
+                                                      "BEGIN SELECT RAISE(ABORT, 'the store is read-only'); END")));
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("lock"));
+        } else {
+            QFile file(db_);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        }
+        const QByteArray before = [&] {
+            QFile file(db_);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QCOMPARE(list_.LoadFromDB(db_), readable);
+
+        FrmAddEthernetAdapter window(*ctx_, &host_->window);
+        window.show();
+        QTest::keyClicks(window.tbIPAddress(), QStringLiteral("10.0.0.5"));
+        QTest::keyClicks(window.tbPort(), QStringLiteral("10001"));
+        QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(list_.Count(), 1);
+        QCOMPARE(list_.Item(1)->Key, QStringLiteral("10.0.0.5:10001"));
+        QCOMPARE(messages_.shown.size(), 1);
+        QVERIFY2(messages_.shown.first().startsWith(message), qPrintable(messages_.shown.first()));
+
+        // Closing the list window tries again, and says so again.
+        auto* list = new FrmEditEthernetAdapters(*ctx_, &host_->window);
+        list->show();
+        QCOMPARE(list->grdEAList()->rowCount(), 1);
+        list->close();
+        QCOMPARE(messages_.shown.size(), 2);
+        QVERIFY(messages_.shown.last().startsWith(message));
+        QCOMPARE(host_->listClosings, 1);
+        QFile file(db_);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+
     void listWindowDeletesTheChosenRowAndSavesOnClose()
     {
         for (int i = 1; i <= 3; ++i)
@@ -179,20 +244,27 @@ private slots:
         QCOMPARE(stored.Count(), 2);
     }
 
+    // An entry an older version stored with leading zeros still finds its adapter.
+    void resetAsksTheAdapterAndFindsItAgain_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("plain") << "127.0.19.50";
+        QTest::newRow("leading zero") << "127.0.19.050";
+    }
     void resetAsksTheAdapterAndFindsItAgain()
     {
+        QFETCH(QString, entry);
         sim::AdapterConfigServer adapter;
         QString error;
         QVERIFY(adapter.bind(QHostAddress(QStringLiteral("127.0.19.50")), AdapterProtocolPort, error));
         LoopbackNetwork net({QStringLiteral("127.0.0.1")}, {QStringLiteral("127.0.19.50")});
-        list_.Add(true, 1, 10001, QStringLiteral("127.0.19.50"), QStringLiteral("127.0.19.50"), QStringLiteral("127.0.0.1"),
-                  QStringLiteral("127.0.19.50:10001"));
+        list_.Add(true, 1, 10001, entry, entry, QStringLiteral("127.0.0.1"), entry + QStringLiteral(":10001"));
         addByHand(list_, QStringLiteral("10.0.0.1"), 10001);
         auto* window = new FrmEditEthernetAdapters(*ctx_, &host_->window);
         window->show();
         window->grdEAList()->selectRow(0);
         QTest::mouseClick(window->cmdResetIP(), Qt::LeftButton);
-        QCOMPARE(messages_.shown.first(), QStringLiteral("LangDoYouWishToResetAdapter 127.0.19.50?"));
+        QCOMPARE(messages_.shown.first(), QStringLiteral("LangDoYouWishToResetAdapter %1?").arg(entry));
         // The adapter answered with its hardware address, took the reset, and the search that
         // followed found it again at the end of the list.
         QCOMPARE(list_.Count(), 2);
@@ -281,6 +353,26 @@ private slots:
         QVERIFY(host_->window.isVisible());
     }
 
+    void searchWindowShowsItRunsAndTellsWhatItFound()
+    {
+        sim::AdapterConfigServer adapter;
+        QString error;
+        QVERIFY(adapter.bind(QHostAddress(QStringLiteral("127.0.19.55")), AdapterProtocolPort, error));
+        LoopbackNetwork net({QStringLiteral("127.0.0.1")}, {QStringLiteral("127.0.19.55")});
+        auto& clock = Clock::current();
+        bool running = false;
+        clock.schedule(clock.nowMs() + 100, [&] {
+            auto* window = host_->window.findChild<FrmIPSearchActive*>();
+            auto* bar = window ? window->findChild<QProgressBar*>(QStringLiteral("searchProgress")) : nullptr;
+            running = bar && bar->isVisible() && bar->maximum() == 0;
+        });
+        const SearchOutcome outcome = FrmIPSearchActive::run(*ctx_, nullptr);
+        QVERIFY(running);
+        QCOMPARE(outcome.found, 1);
+        QCOMPARE(messages_.shown.size(), 1);
+        QVERIFY(messages_.shown.first().startsWith(QStringLiteral("EthernetSearchFound")));
+    }
+
     void setupWindowWritesAFixedAddressAndFollowsTheAdapter()
     {
         sim::AdapterConfigServer adapter;
@@ -306,7 +398,9 @@ private slots:
         QCOMPARE(address->text(), QStringLiteral("127.0.19.52"));
         QCOMPARE(port->text(), QStringLiteral("10001"));
         address->clear();
-        QTest::keyClicks(address, QStringLiteral("127.0.19.53"));
+        // Typed with a leading zero: the adapter takes the part as decimal 53, and so must
+        // everything that follows it there (Qt alone would read octal 43).
+        QTest::keyClicks(address, QStringLiteral("127.0.19.053"));
         port->clear();
         QTest::keyClicks(port, QStringLiteral("10200"));
 
@@ -324,6 +418,8 @@ private slots:
         QVERIFY(stayed);
         QVERIFY(!child<QProgressBar>(window, "pbSet")->isVisible());
         QVERIFY(window.SetupIdle());
+        QCOMPARE(adapter.settings().address, (std::array<quint8, 4>{127, 0, 19, 53}));
+        QCOMPARE(address->text(), QStringLiteral("127.0.19.53"));
         QCOMPARE(child<QLabel>(window, "lblCurrentIP")->text(), QStringLiteral("127.0.19.53"));
         QCOMPARE(child<QLabel>(window, "lblCurrentPort")->text(), QStringLiteral("10200"));
         QCOMPARE(list_.Count(), 3);
@@ -334,6 +430,57 @@ private slots:
         QVERIFY(messages_.shown.isEmpty());
         window.close();
         QVERIFY(!window.isVisible());
+    }
+
+    // An adapter already on automatic addressing opens with its values in the boxes, so
+    // Write takes them as they stand (a new port, say) without a detour through Fixed.
+    void setupWindowOfAnAutomaticAdapterCanWriteAtOnce()
+    {
+        sim::AdapterConfigServer adapter;
+        adapter.setApplyDelayMs(1000);
+        QString error;
+        QVERIFY(adapter.bind(QHostAddress(QStringLiteral("127.0.19.54")), AdapterProtocolPort, error));
+        sim::AdapterSettings automatic = adapter.settings();
+        automatic.automatic = true;
+        adapter.setSettings(automatic);
+        host_->inUse = QStringLiteral("127.0.19.54");
+        FrmEthernetSetup window(*ctx_, &host_->window);
+        window.show();
+        window.load();
+        QVERIFY(child<QRadioButton>(window, "rbDHCP")->isChecked());
+        auto* address = child<QLineEdit>(window, "tbFixedIPAddress");
+        auto* port = child<QLineEdit>(window, "tbPortNumber");
+        QCOMPARE(address->text(), QStringLiteral("127.0.19.54"));
+        QVERIFY(!address->isEnabled());
+        QCOMPARE(child<QLineEdit>(window, "tbGateway")->text(), QStringLiteral("127.0.0.254"));
+        QCOMPARE(port->text(), QStringLiteral("10001"));
+        QVERIFY(port->isEnabled());
+        port->clear();
+        QTest::keyClicks(port, QStringLiteral("10300"));
+        QTest::mouseClick(child<QPushButton>(window, "btnSet"), Qt::LeftButton);
+        QVERIFY(messages_.shown.isEmpty());
+        QVERIFY(window.searchWanted());
+        QVERIFY(!window.isVisible());
+        QCOMPARE(adapter.settings().tcpPort, quint16(10300));
+        QVERIFY(adapter.settings().automatic);
+    }
+
+    // The windows sized by their contents are wide enough for their whole titles.
+    void titlesAreNotCut()
+    {
+        FrmAddEthernetAdapter add(*ctx_, &host_->window);
+        FrmEthernetSetup setup(*ctx_, &host_->window);
+        Link link;
+        TransportState transport;
+        FrmEthernetDiags diagnostics(link, transport, texts_, &host_->window);
+        for (QWidget* window : std::initializer_list<QWidget*>{&add, &setup, &diagnostics}) {
+            window->show();
+            QFont bold = window->font();
+            bold.setBold(true);
+            const int title = QFontMetrics(bold).horizontalAdvance(window->windowTitle());
+            QVERIFY2(window->width() >= title + 100, qPrintable(window->windowTitle()));
+            window->hide();
+        }
     }
 
     void setupWindowWithoutAnAdapterSendsNothing()

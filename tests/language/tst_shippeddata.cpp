@@ -124,8 +124,9 @@ private slots:
     void everySettingsKeyIsShipped();
     void helpFilesAreUnicodeTexts_data();
     void helpFilesAreUnicodeTexts();
-    void seedingFillsAnEmptyFolderOnce();
+    void seedingFillsTheFolderAndBringsBackMissingHelp();
     void seedingKeepsFilesTheUserHas();
+    void everyHelpFileAfterAStartWithOnlyTheSettings();
     void seedingWithoutShippedDataCopiesNothing();
     void seedingFromTheShippedData();
     void aProgramInTheBuildTreeUsesTheSourceData();
@@ -330,7 +331,7 @@ void TestShippedData::helpFilesAreUnicodeTexts()
     QCOMPARE(underlines(text), underlines(english));
 }
 
-void TestShippedData::seedingFillsAnEmptyFolderOnce()
+void TestShippedData::seedingFillsTheFolderAndBringsBackMissingHelp()
 {
     ConfigFixture fixture;
     QTemporaryDir shipped;
@@ -346,11 +347,13 @@ void TestShippedData::seedingFillsAnEmptyFolderOnce()
     QCOMPARE(fileBytes(DataFolder() + QStringLiteral("English.txt")), QByteArray("english help"));
     QVERIFY(!QFileInfo::exists(DataFolder() + QStringLiteral("README.md")));
 
+    // Settings of the user's and a help file gone: the next start brings back the help file only.
     writeFile(ConfigFilePath(), "user's settings");
     QFile::remove(DataFolder() + QStringLiteral("Deutsch.txt"));
-    QCOMPARE(SeedDataFolder(shipped.path()), QStringList());
+    QCOMPARE(SeedDataFolder(shipped.path()), QStringList{QStringLiteral("Deutsch.txt")});
     QCOMPARE(fileBytes(ConfigFilePath()), QByteArray("user's settings"));
-    QVERIFY(!QFileInfo::exists(DataFolder() + QStringLiteral("Deutsch.txt")));
+    QCOMPARE(fileBytes(DataFolder() + QStringLiteral("Deutsch.txt")), QByteArray("german help"));
+    QCOMPARE(SeedDataFolder(shipped.path()), QStringList());
 }
 
 void TestShippedData::seedingKeepsFilesTheUserHas()
@@ -363,6 +366,19 @@ void TestShippedData::seedingKeepsFilesTheUserHas()
 
     QCOMPARE(SeedDataFolder(shipped.path()), QStringList{QStringLiteral("config.ini")});
     QCOMPARE(fileBytes(DataFolder() + QStringLiteral("English.txt")), QByteArray("user's own help"));
+}
+
+void TestShippedData::everyHelpFileAfterAStartWithOnlyTheSettings()
+{
+    ConfigFixture fixture;
+    QVERIFY(QDir().mkpath(DataFolder()));
+    writeFile(ConfigFilePath(), "[Settings]\r\nLanguage=1\r\n");
+    SeedDataFolder(shippedDir);
+    const QStringList shippedHelp = QDir(shippedDir + QStringLiteral("/help")).entryList({QStringLiteral("*.txt")}, QDir::Files);
+    QCOMPARE(shippedHelp.size(), 13);
+    for (const QString& name : shippedHelp)
+        QCOMPARE(fileBytes(DataFolder() + name), fileBytes(shippedDir + QStringLiteral("/help/") + name));
+    QCOMPARE(fileBytes(ConfigFilePath()), QByteArray("[Settings]\r\nLanguage=1\r\n"));
 }
 
 void TestShippedData::seedingWithoutShippedDataCopiesNothing()

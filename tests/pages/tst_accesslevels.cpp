@@ -42,6 +42,7 @@ private slots:
     void resonatorStaysHiddenInDemonstration();
     void logOutReturnsToTheOperatorLevel();
     void configurationLockBitesAfterLogOut();
+    void calibrationLockSparesTheFullLevel();
     void factoryResetAnsweredNo();
     void factoryResetAnsweredYesIsServedForType89();
     void factoryResetWithoutTheSensorsAcknowledgement();
@@ -144,6 +145,24 @@ void TstAccessLevels::configurationLockBitesAfterLogOut()
     type(core, QStringLiteral("8251"));
     core.checkClicked(QStringLiteral("chkDisableConfig"), false);
     QCOMPARE(ReadSetting(QStringLiteral("Settings"), QStringLiteral("DisableConfig"), ini), QStringLiteral("0"));
+}
+
+void TstAccessLevels::calibrationLockSparesTheFullLevel()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("config.ini"));
+    PagesFixture f;
+    PagesCore core(f.link, f.texts, &f.messages, f.requests, ini);
+    type(core, QStringLiteral("8251"));
+    core.checkClicked(QStringLiteral("chkDisableCalib"), true);
+    core.configurationPageEntered();
+    QVERIFY(core.model().enabled(QStringLiteral("CmdCalibrate")));
+    core.buttonClicked(QStringLiteral("CmdLogOut_1"));
+    core.configurationPageEntered();
+    QVERIFY(!core.model().enabled(QStringLiteral("CmdCalibrate")));
+    type(core, QStringLiteral("8251"));
+    core.configurationPageEntered();
+    QVERIFY(core.model().enabled(QStringLiteral("CmdCalibrate")));
 }
 
 void TstAccessLevels::factoryResetAnsweredNo()

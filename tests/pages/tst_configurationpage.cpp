@@ -109,17 +109,19 @@ void TstConfigurationPage::freeSmoothingTime_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("command");
-    QTest::newRow("7 is below the range") << "7" << QString();
-    QTest::newRow("7.5 is the lowest") << "7.5" << "W14 7.50";
-    QTest::newRow("100 is the highest") << "100" << "W14 100.00";
-    QTest::newRow("above 100") << "100.5" << QString();
-    QTest::newRow("not a number") << "abc" << QString();
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("7 is below the range") << "7" << QString() << "PageWriteOutsideRange";
+    QTest::newRow("7.5 is the lowest") << "7.5" << "W14 7.50" << QString();
+    QTest::newRow("100 is the highest") << "100" << "W14 100.00" << QString();
+    QTest::newRow("above 100") << "100.5" << QString() << "PageWriteOutsideRange";
+    QTest::newRow("not a number") << "abc" << QString() << "PageWriteNotANumber";
 }
 
 void TstConfigurationPage::freeSmoothingTime()
 {
     QFETCH(QString, typed);
     QFETCH(QString, command);
+    QFETCH(QString, refusal);
     FilledPage f(77, 2.0);
     f.fill();
     f.core.listPicked(QStringLiteral("ListSmoothTime"), 6);
@@ -130,7 +132,8 @@ void TstConfigurationPage::freeSmoothingTime()
     const QStringList sent = f.sensor.sentWith(QStringLiteral("W14"));
     if (command.isEmpty()) {
         QVERIFY(sent.isEmpty());
-        QVERIFY(f.messages.shown.contains(QStringLiteral("LangInvalid LangSmoothTime - LangValidRange 7 - 100 ")));
+        QCOMPARE(f.messages.shown.size(), 1);
+        QVERIFY(f.messages.shown.first().endsWith(QStringLiteral("PageWriteRefusedHere\r    LangSmoothTime: ") + refusal));
     } else {
         QCOMPARE(sent, QStringList{command});
     }
@@ -242,7 +245,10 @@ void TstConfigurationPage::unansweredWriteIsNotReportedAsWritten()
     f.sensor.silentFor << QStringLiteral("W8 20.00");
     f.write();
     QVERIFY(f.sensor.received.contains(QStringLiteral("W8 20.00")));
-    QCOMPARE(f.messages.shown, QStringList{QStringLiteral("LangCommsError")});
+    // The error first, then which value got no answer; never "Written".
+    QCOMPARE(f.messages.shown.size(), 1);
+    QVERIFY(f.messages.shown.first().startsWith(QStringLiteral("LangCommsError\r")));
+    QVERIFY(f.messages.shown.first().endsWith(QStringLiteral("PageWriteUnanswered\r    LangOutput LangHigh %")));
     QVERIFY(!f.sensor.received.contains(QStringLiteral("A14")));
     QVERIFY(f.model().enabled(QStringLiteral("CmdConfigWrite")));
 }
@@ -273,7 +279,7 @@ void TstConfigurationPage::codeTheListDoesNotOfferClearsTheSelection()
     QCOMPARE(f.model().index(QStringLiteral("ListOPVar1")), -1);
     f.write();
     QVERIFY(f.sensor.sentWith(QStringLiteral("W6")).isEmpty());
-    QVERIFY(f.messages.shown.contains(QStringLiteral("LangInvalid LangOPVar 1")));
+    QVERIFY(f.messages.shown.last().endsWith(QStringLiteral("PageWriteRefusedHere\r    LangOPVar 1: PageWriteNoItem")));
 }
 
 void TstConfigurationPage::compatibilityModeHidesTheOutputFields()

@@ -263,12 +263,14 @@ void TstDiagnosticsPage::coefficientWriteSkipsABadBox()
     f.model().setText(QStringLiteral("TextMatFreqCoeff"), QStringLiteral("-0.125"));
     f.sensor.received.clear();
     WriteCoefficients(f.ctx());
-    QVERIFY(f.messages.shown.contains(QStringLiteral("LangInvalid Electronics Temperature Frequency Coeff")));
+    QCOMPARE(f.messages.shown.size(), 1);
+    QVERIFY(f.messages.shown.first().endsWith(
+        QStringLiteral("PageWriteRefusedHere\r    Electronics Temperature Frequency Coeff: PageWriteNotANumber")));
     QVERIFY(f.sensor.sentWith(QStringLiteral("W12")).isEmpty());
     const QStringList actions = f.sensor.writesAndActions();
     QCOMPARE(actions.mid(0, 2), (QStringList{QStringLiteral("W56 -0.125"), QStringLiteral("A1")}));
     QVERIFY(f.model().text(QStringLiteral("TextMatFreqCoeff")).isEmpty());
-    QCOMPARE(f.messages.shown.last(), QStringLiteral("LangSensor LangTempComp LangWritten"));
+    QVERIFY(!f.messages.shown.first().contains(QStringLiteral("LangWritten")));
 }
 
 void TstDiagnosticsPage::enteringFromAnotherPageDisablesTheWriteButtons()

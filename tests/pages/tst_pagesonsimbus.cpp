@@ -132,7 +132,8 @@ void TstPagesOnSimBus::silentSensorIsNotReportedAsWritten()
     silence.silence = true;
     QVERIFY(f.bus.setSensorFaults(Address, silence));
     f.write();
-    QCOMPARE(f.messages.shown.last(), QStringLiteral("LangCommsError"));
+    // The error first, then that nothing was written; never "Written".
+    QVERIFY(f.messages.shown.last().startsWith(QStringLiteral("LangCommsError\rLangSensor LangConfiguration: PageWriteNothing\r")));
     QVERIFY(!f.messages.shown.contains(QStringLiteral("LangSensor LangConfiguration LangWritten")));
     QVERIFY(!f.heard("A14"));
 }

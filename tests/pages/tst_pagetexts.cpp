@@ -24,7 +24,7 @@ void TstPageTexts::composedCaptions_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("caption");
     QTest::newRow("frame with slash") << "FrameInput" << "LangDigital LangInput/LangOutput";
-    QTest::newRow("label with suffix") << "LblSlewMinus" << "LangSlew -";
+    QTest::newRow("label with suffix") << "LblSlewMinus" << "LangSlew\u00A0-";
     QTest::newRow("fixed text") << "LblBrix" << "Brix";
     QTest::newRow("status label") << "LblStatus_6" << "LangStatus7";
     QTest::newRow("indexed button") << "CmdLogOut_1" << "LangLogOut";

@@ -168,7 +168,7 @@ void TestSensorRows::removeSensorInfoEmptiesEverything()
     fillTable(model, {2, 4});
     tick(model, {2, 4});
     model.setBox(9, false, false);
-    model.setReadings(1, QStringLiteral("1.00"), QStringLiteral("2.0"));
+    model.setReadings(1, LiveReading{QStringLiteral("1.00"), QStringLiteral("2.0")});
     model.RemoveSensorInfo();
     QCOMPARE(model.SensorRowCount(), 0);
     for (int r = 0; r < SensorModel::RowCount; ++r) {

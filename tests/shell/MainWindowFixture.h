@@ -7,6 +7,7 @@
 
 #include "VirtualClockFixture.h"
 #include "language/LanguageTexts.h"
+#include "pagoline/core/Pagoline.h"
 #include "link/Link.h"
 #include "link/TcpTransport.h"
 #include "link/TransportFactory.h"
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 namespace dunmere::test {
@@ -75,6 +77,31 @@ private:
     sim::SimBus& bus_;
     QStringList devices_;
 };
+
+// The middle of the tab's caption, where a user clicks.
+inline QPoint tabPoint(const Pagoline& tabs, int tab)
+{
+    const CTab* item = tabs.TabList().Item(tab + 1);
+    return item ? QPoint((item->ULx() + item->LRx()) / 2, (item->ULy() + item->LRy()) / 2) : QPoint(-1, -1);
+}
+
+inline void clickTab(FrmMain& main, int tab)
+{
+    const QPoint at = tabPoint(main.mainTab(), tab);
+    QVERIFY2(at.x() >= 0, "tab not on show");
+    QTest::mouseClick(&main.mainTab(), Qt::LeftButton, {}, at);
+}
+
+// Frames whose payload starts with prefix, as the bus received them.
+inline QList<QByteArray> framesStartingWith(const sim::SimBus& bus, const QByteArray& prefix)
+{
+    QList<QByteArray> found;
+    for (const sim::ReceivedFrame& frame : bus.received()) {
+        if (frame.payload.startsWith(prefix))
+            found << frame.payload;
+    }
+    return found;
+}
 
 class MainWindowFixture {
 public:

@@ -146,7 +146,9 @@ void TestCalibrationWindow::brixEditionCalibratesThroughTheBrixWindow()
     QVERIFY(w->isVisible());
     QVERIFY(!f.main.isVisible());
     QVERIFY(!f.main.taskTimer().isActive());
-    QCOMPARE(w->windowTitle(), f.main.windowTitle());
+    // Its own title, not the main window's.
+    QVERIFY(w->windowTitle().startsWith(QStringLiteral("Dunmere - ")));
+    QVERIFY(w->windowTitle() != f.main.windowTitle());
     QCOMPARE(in<QLabel>(w, "LblCurrentA")->text(), QStringLiteral("101.0000"));
     QVERIFY(!in<QLabel>(w, "LblFiltUS")->text().isEmpty());
 

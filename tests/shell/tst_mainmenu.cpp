@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(f.menu.childKeys("mnuLanguage"), (QStringList{"mnuLanguage1", "mnuLanguage2", "mnuLanguage3"}));
         QCOMPARE(f.menu.item("mnuLanguage3")->text(), QStringLiteral("Nederlands"));
         QCOMPARE(f.tickedKeys("mnuLanguage"), QStringList{"mnuLanguage3"});
-        QCOMPARE(f.menu.childKeys("mnuCommunications"), (QStringList{"mnuComPort", "mnuTCPIP"}));
+        QCOMPARE(f.menu.childKeys("mnuCommunications"), (QStringList{"mnuComPort", "mnuTCPIP", "mnuBusHealth"}));
         QCOMPARE(f.menu.childKeys("mnuComPort"), (QStringList{"mnuComPortCom1", "mnuComPortCom4"}));
         QCOMPARE(f.menu.item("mnuComPortCom4")->text(), QStringLiteral("COM4"));
         QCOMPARE(f.menu.childKeys("mnuTCPIP"), (QStringList{"mnuAddTCPIP", "mnuSearchEA", "mnuEditEA", "mnuIP1"}));
@@ -136,6 +136,7 @@ private slots:
         QTest::newRow("add adapter") << "mnuAddTCPIP" << int(Kind::AddAdapter) << 0;
         QTest::newRow("tcp parent") << "mnuTCPIP" << int(Kind::None) << 0;
         QTest::newRow("help") << "mnuHelp" << int(Kind::Help) << 0;
+        QTest::newRow("bus window") << "mnuBusHealth" << int(Kind::BusHealth) << 0;
         QTest::newRow("medium") << "mnuSearchSpeedMedium" << int(Kind::SearchSpeed) << 1000;
         QTest::newRow("speed parent") << "mnuSearchSpeed" << int(Kind::None) << 0;
         QTest::newRow("junk number") << "mnuIPx" << int(Kind::None) << 0;

@@ -166,7 +166,8 @@ private slots:
         QCOMPARE(f.main.transportSwitch().state().LastIPAddress, QStringLiteral("127.0.19.81:10200"));
         QCOMPARE(f.main.transportSwitch().state().CurrentAdapter, 1);
         QVERIFY(f.clock.clock.runUntil([&] { return !f.main.noSensorFound(); }, 60000));
-        QCOMPARE(f.messages.join(QLatin1Char('|')), QString());
+        // The search said what it found; nothing else was said.
+        QCOMPARE(f.messages.join(QLatin1Char('|')), QStringLiteral("Ethernet adapters found: 1 (new in the list: 1)."));
     }
 
     void afterASwitchToASerialPortTheListWindowAsksForNoAdapter()

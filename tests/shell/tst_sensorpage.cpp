@@ -10,6 +10,7 @@
 #include "shell/SensorPage.h"
 
 #include "link/Clock.h"
+#include "link/ValueFormat.h"
 #include "pagoline/core/Pagoline.h"
 
 #include <QAction>
@@ -143,6 +144,45 @@ private slots:
         f.clock.clock.runUntil([&] { return f.main.sensorModel().SelectedRow() == 1; }, 3000);
         QCOMPARE(f.main.sensorModel().SelectedRow(), 1);
         QCOMPARE(f.main.sensorModel().CurrentAddress, 2);
+    }
+
+    // The selected row in the platform's highlight; red only for a value that could not be read.
+    void selectionIsHighlightedAndRedMeansFailed()
+    {
+        MainWindowFixture f("NumLangs=1\r\n", QStringLiteral("1:89,2:77"));
+        f.main.load();
+        f.main.show();
+        f.clock.clock.advance(2000);
+        auto* frame0 = f.find<QGroupBox>("FrameSensor_0");
+        auto* frame1 = f.find<QGroupBox>("FrameSensor_1");
+        const QColor highlight = f.main.palette().color(QPalette::Active, QPalette::Highlight);
+        const QColor red = ColourTable()[0];
+        auto textColour = [&](const char* name) { return f.find<QLabel>(QString::fromLatin1(name))->palette().color(QPalette::WindowText); };
+        QVERIFY(frame0->autoFillBackground());
+        QCOMPARE(frame0->palette().color(QPalette::Window), highlight);
+        QVERIFY(!frame1->autoFillBackground());
+        QVERIFY(f.find<QRadioButton>("OptSensor_0")->text().isEmpty());
+        for (const char* value : {"LblReading_0", "LblTemp_0", "LblReading_1"})
+            QVERIFY2(textColour(value) != red, value);
+
+        // Row 2's sensor falls silent: its values turn red, the selected row's stay as they are.
+        sim::FaultSet silent;
+        silent.silence = true;
+        QVERIFY(f.bus.setSensorFaults(2, silent));
+        f.clock.clock.advance(15'000);
+        QCOMPARE(textColour("LblReading_1"), red);
+        QCOMPARE(textColour("LblTemp_1"), red);
+        QVERIFY(textColour("LblReading_0") != red);
+
+        // Back on the bus its values lose the red; choosing its row moves the highlight.
+        QVERIFY(f.bus.setSensorFaults(2, {}));
+        f.clock.clock.advance(15'000);
+        QTest::mouseClick(f.find<QRadioButton>("OptSensor_1"), Qt::LeftButton);
+        QVERIFY(f.clock.clock.runUntil([&] { return f.main.sensorModel().SelectedRow() == 1; }, 20'000));
+        f.clock.clock.advance(2000);
+        QCOMPARE(frame1->palette().color(QPalette::Window), highlight);
+        QVERIFY(!frame0->autoFillBackground());
+        QVERIFY(textColour("LblReading_1") != red);
     }
 
     void diagnosticsRequestsServedOnePerTickInTheirOrder()

@@ -1,6 +1,7 @@
 // Every shipped language on every page of the main window: no caption, value or list item on
-// show is cut off. A text that cannot fit in its place must show whole another way (a label
-// that wraps onto enough lines, or a tooltip holding the whole text).
+// show is cut off, every item of the Sensor page's value lists shows whole, and nothing reaches
+// past the border of the page. A text that cannot fit in its place must show whole another way
+// (a label that wraps onto enough lines, or a tooltip holding the whole text).
 
 #include "MainWindowFixture.h"
 
@@ -85,6 +86,25 @@ QString cutOff(const QWidget* w)
     return text;
 }
 
+// Lists whose every item must show whole, not only the one chosen: the Sensor page's value
+// lists, where a user compares the names before choosing.
+QStringList itemsCutOff(const QComboBox* c)
+{
+    QStringList lost;
+    for (int i = 0; i < c->count(); ++i) {
+        if (c->fontMetrics().horizontalAdvance(c->itemText(i)) > roomForText(c))
+            lost << c->itemText(i);
+    }
+    return lost;
+}
+
+// A widget that reaches past the border MainTab draws around its pages.
+bool outsidePage(const QWidget* w, const Pagoline& tabs)
+{
+    const QRect onTabs(w->mapTo(&tabs, QPoint(0, 0)), w->size());
+    return !tabs.PageRect().contains(onTabs);
+}
+
 }  // namespace
 
 class TstTextsFit : public QObject {
@@ -112,7 +132,9 @@ private slots:
             f.clock.clock.advance(2000);
             for (int page = 0; page < 4; ++page) {
                 QWidget* container = f.main.pageContainer(page);
-                // Laid out as when the page comes on show.
+                // On show, where MainTab puts it, and laid out.
+                f.main.mainTab().setTab(short(page));
+                f.clock.clock.advance(500);
                 container->show();
                 for (QLayout* layout : container->findChildren<QLayout*>())
                     layout->activate();
@@ -121,6 +143,15 @@ private slots:
                         continue;
                     if (const QString lost = cutOff(w); !lost.isEmpty())
                         problems << QStringLiteral("language %1, %2: \"%3\"").arg(n).arg(w->objectName(), lost);
+                    if (outsidePage(w, f.main.mainTab()))
+                        problems << QStringLiteral("language %1, %2 reaches past the page").arg(n).arg(w->objectName());
+                }
+                if (page == 0) {
+                    for (const char* list : {"ListValue", "ListTemp"}) {
+                        const auto* c = container->findChild<QComboBox*>(QString::fromLatin1(list));
+                        for (const QString& lost : itemsCutOff(c))
+                            problems << QStringLiteral("language %1, %2: \"%3\"").arg(n).arg(c->objectName(), lost);
+                    }
                 }
             }
         }

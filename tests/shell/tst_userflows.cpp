@@ -21,31 +21,6 @@ using namespace dunmere::test;
 
 namespace {
 
-// The middle of the tab's caption, where a user clicks.
-QPoint tabPoint(const Pagoline& tabs, int tab)
-{
-    const CTab* item = tabs.TabList().Item(tab + 1);
-    return item ? QPoint((item->ULx() + item->LRx()) / 2, (item->ULy() + item->LRy()) / 2) : QPoint(-1, -1);
-}
-
-void clickTab(MainWindowFixture& f, int tab)
-{
-    const QPoint at = tabPoint(f.main.mainTab(), tab);
-    QVERIFY2(at.x() >= 0, "tab not on show");
-    QTest::mouseClick(&f.main.mainTab(), Qt::LeftButton, {}, at);
-}
-
-// Frames whose payload starts with prefix, as the bus received them.
-QList<QByteArray> framesStartingWith(const sim::SimBus& bus, const QByteArray& prefix)
-{
-    QList<QByteArray> found;
-    for (const sim::ReceivedFrame& frame : bus.received()) {
-        if (frame.payload.startsWith(prefix))
-            found << frame.payload;
-    }
-    return found;
-}
-
 // Counts task-timer ticks that began while another tick was still running.
 class TickOverlap : public QObject {
 public:
@@ -127,7 +102,7 @@ void TstUserFlows::movingTheSelectedSensorMovesThePages()
     // Another sensor moved onto the old address must not be what the pages talk to.
     f.bus.sensorAt(7)->setAddress(3);
     f.bus.clearReceived();
-    clickTab(f, 1);
+    clickTab(f.main, 1);
     f.clock.clock.advance(3000);
     QVERIFY(!f.bus.received().isEmpty());
     for (const sim::ReceivedFrame& frame : f.bus.received())
@@ -144,7 +119,7 @@ void TstUserFlows::writePressedBeforeTheFillSendsNothing()
     auto* write = f.find<QPushButton>("CmdConfigWrite");
 
     // Straight after entering, before any tick has filled the page.
-    clickTab(f, 1);
+    clickTab(f.main, 1);
     QVERIFY(!write->isEnabled());
     QTest::mouseClick(write, Qt::LeftButton);
     f.clock.clock.advance(3000);
@@ -152,12 +127,12 @@ void TstUserFlows::writePressedBeforeTheFillSendsNothing()
     QVERIFY(write->isEnabled());
 
     // A fill that got no answers leaves nothing a click could write.
-    clickTab(f, 0);
+    clickTab(f.main, 0);
     f.clock.clock.advance(1000);
     sim::FaultSet silent;
     silent.silence = true;
     QVERIFY(f.bus.setSensorFaults(4, silent));
-    clickTab(f, 1);
+    clickTab(f.main, 1);
     f.clock.clock.advance(10'000);
     QVERIFY(!write->isEnabled());
     QTest::mouseClick(write, Qt::LeftButton);
@@ -167,9 +142,9 @@ void TstUserFlows::writePressedBeforeTheFillSendsNothing()
     // Once the sensor answers again, a fresh fill makes the write possible, and the click
     // locks the tabs until the write has run.
     QVERIFY(f.bus.setSensorFaults(4, {}));
-    clickTab(f, 0);
+    clickTab(f.main, 0);
     f.clock.clock.advance(1000);
-    clickTab(f, 1);
+    clickTab(f.main, 1);
     QVERIFY(f.clock.clock.runUntil([&] { return write->isEnabled(); }, 10'000));
     QTest::mouseClick(write, Qt::LeftButton);
     QVERIFY(!write->isEnabled());
@@ -187,7 +162,7 @@ void TstUserFlows::tabClickRunsThePageEntryAndLocksTheMenus()
     f.clock.clock.advance(1000);
     const QStringList menus{"mnuCommunications", "mnuLanguage", "mnuSearchSpeed"};
     for (int tab : {1, 2, 0}) {
-        clickTab(f, tab);
+        clickTab(f.main, tab);
         QCOMPARE(f.main.mainTab().Tab(), tab);
         for (const QString& menu : menus)
             QCOMPARE(f.main.menu().itemEnabled(menu), tab == 0);
@@ -203,7 +178,7 @@ void TstUserFlows::searchEndsTheOutputTest()
     MainWindowFixture f("NumLangs=1\r\n", QStringLiteral("2:45"));
     f.main.load();
     f.main.show();
-    clickTab(f, 2);
+    clickTab(f.main, 2);
     f.clock.clock.advance(3000);
     auto* test = f.find<QPushButton>("CmdOutputTest");
     QVERIFY(test->isEnabled());
@@ -213,11 +188,11 @@ void TstUserFlows::searchEndsTheOutputTest()
     f.clock.clock.advance(1000);
 
     // The sensor goes; the search that follows finds nobody.
-    clickTab(f, 0);
+    clickTab(f.main, 0);
     f.bus.removeSensor(2);
     QTest::mouseClick(f.find<QPushButton>("CmdSearch"), Qt::LeftButton);
     QVERIFY(f.clock.clock.runUntil([&] { return f.main.noSensorFound(); }, 60'000));
-    clickTab(f, 2);
+    clickTab(f.main, 2);
     QVERIFY(!frame->isVisible());
     QVERIFY(!f.main.requests().OutputTestRequest);
 }

@@ -91,15 +91,16 @@ public:
 };
 
 // The switch over the system's devices, with one simulated adapter in the list.
+// The entry's address as typed; the bridge listens where that text means.
 struct TcpRig {
-    TcpRig()
+    explicit TcpRig(const QString& listenOn = QStringLiteral("127.0.0.1"), const QString& entry = QStringLiteral("127.0.0.1"))
     {
         bus.addSensor({.address = 1, .typeCode = 89, .firmwareText = "QX0089 v1.12"});
         bus.addSensor({.address = 5, .typeCode = 77, .firmwareText = "QX0077 v2.10"});
         QString error;
-        listening = bridge.listen(QHostAddress::LocalHost, 0, error);
-        adapters.Add(false, -1, bridge.port(), QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"),
-                     QStringLiteral("0.0.0.0"), QStringLiteral("127.0.0.1:%1").arg(bridge.port()));
+        listening = bridge.listen(QHostAddress(listenOn), 0, error);
+        adapters.Add(false, -1, bridge.port(), entry, entry, QStringLiteral("0.0.0.0"),
+                     QStringLiteral("%1:%2").arg(entry).arg(bridge.port()));
         QFile file(dir.filePath(QStringLiteral("config.ini")));
         file.open(QIODevice::WriteOnly);
         file.write("[Settings]\r\nLastComms=COM\r\n");
@@ -131,6 +132,7 @@ private slots:
     void anotherMasterOnThePseudoTerminalIsReported();
     void tcpConnectsAndExchanges();
     void tcpRefusedFallsBackToNoTransport();
+    void tcpEntryWithLeadingZerosReachesTheDecimalHost();
     void tcpDroppedInsideAReplyIsALostConnection();
 };
 
@@ -216,6 +218,8 @@ void TestRealTransports::tcpConnectsAndExchanges()
     QVERIFY(rig.link.state().IPMode);
     QVERIFY(rig.link.state().ConnectTime < 1000);
     QCOMPARE(rig.sw->statusText(), QStringLiteral("LangConnectedVia 127.0.0.1:%1").arg(rig.bridge.port()));
+    // The entry was made by hand ("0.0.0.0"); the diagnostics show the connection's own end.
+    QCOMPARE(rig.sw->state().LocalIPText, QStringLiteral("127.0.0.1"));
     QCOMPARE(rig.link.ReadParameter(5, 50), QStringLiteral("QX0077 v2.10"));
     QCOMPARE(rig.link.ReadParameter(1, 50), QStringLiteral("QX0089 v1.12"));
     QVERIFY(rig.link.state().LastRTT > 0);
@@ -235,6 +239,20 @@ void TestRealTransports::tcpRefusedFallsBackToNoTransport()
              QStringList{QStringLiteral("LangConnectionFailed 127.0.0.1:%1").arg(rig.adapters.Item(1)->lPortNumber)});
     QVERIFY(!rig.link.state().IPMode && !rig.link.state().ComPortOpen);
     QCOMPARE(rig.sw->state().CurrentAdapter, 0);
+}
+
+// An entry an older version stored as typed: "010" is ten, as the adapter was told, not
+// octal eight, and the menus still find the entry by its key.
+void TestRealTransports::tcpEntryWithLeadingZerosReachesTheDecimalHost()
+{
+    TcpRig rig(QStringLiteral("127.0.19.10"), QStringLiteral("127.0.19.010"));
+    QVERIFY(rig.listening);
+    rig.sw->SetIPPort(1, false);
+    QVERIFY(rig.link.state().IPMode);
+    QCOMPARE(rig.link.ReadParameter(5, 50), QStringLiteral("QX0077 v2.10"));
+    QCOMPARE(rig.sw->state().RemoteHostText, QStringLiteral("127.0.19.10"));
+    QCOMPARE(rig.sw->state().LastIPAddress, rig.adapters.Item(1)->Key);
+    QVERIFY(rig.messages.shown.isEmpty());
 }
 
 void TestRealTransports::tcpDroppedInsideAReplyIsALostConnection()

@@ -8,6 +8,7 @@
 #include "link/LinkObserver.h"
 #include "link/NumberRules.h"
 #include "link/ValueFormat.h"
+#include "sensor/WritableNumber.h"
 
 namespace dunmere {
 
@@ -95,43 +96,43 @@ void PageReader::brixCoefficients()
     text(28, "TextBrixD");
 }
 
+// The page's values as the writer takes them.
 class PageWriter {
 public:
-    explicit PageWriter(PagesContext& ctx) : ctx_(ctx), m_(ctx.model) {}
+    explicit PageWriter(PagesContext& ctx) : values(ctx), ctx_(ctx), m_(ctx.model) {}
 
-    void write(const char* prefix, const QString& value, const QString& label)
+    void text(const char* prefix, int parameter, const char* box, const QString& label)
     {
-        tally.note(ctx_.link.WriteParameter(ctx_.sensor.address, QString::fromLatin1(prefix), value, label));
-    }
-    void text(const char* prefix, const char* box, const QString& label)
-    {
-        write(prefix, FormatNumber(m_.text(QString::fromLatin1(box))), label);
+        values.number(prefix, parameter, m_.text(QString::fromLatin1(box)), label);
     }
     void index(const char* prefix, const char* list, const QString& label)
     {
-        write(prefix, QString::number(m_.index(QString::fromLatin1(list))), label);
+        values.value(prefix, QString::number(m_.index(QString::fromLatin1(list))), label, QString());
     }
     void outputVariable(const char* prefix, const char* list, const QString& label)
     {
-        write(prefix, OutputVariableValue(ctx_, m_.text(QString::fromLatin1(list))), label);
+        values.value(prefix, OutputVariableValue(ctx_, m_.text(QString::fromLatin1(list))), label, ctx_.tr("PageWriteNoItem"));
     }
-    [[nodiscard]] QString smoothingValue() const;
+    void smoothing(const QString& label);
 
-    Tally tally;
+    ValueWriter values;
 
 private:
     PagesContext& ctx_;
     ControlModel& m_;
 };
 
-QString PageWriter::smoothingValue() const
+// The list's index, or with "Any" the seconds typed: 7.5 to 100.
+void PageWriter::smoothing(const QString& label)
 {
     const QString list = QStringLiteral("ListSmoothTime");
-    if (m_.text(list) != AnySmoothingItem)
-        return QString::number(m_.index(list));
-    const QString value = FormatNumber(m_.text(QStringLiteral("TextSmooth")));
-    const double seconds = ToNumber(value);
-    return value.isEmpty() || seconds > 100 || seconds < 7.5 ? QString() : value;
+    if (m_.text(list) != AnySmoothingItem) {
+        values.value("W14", QString::number(m_.index(list)), label, QString());
+        return;
+    }
+    const QString typed = m_.text(QStringLiteral("TextSmooth"));
+    const WritableNumber check = CheckWritableNumber(typed, {7.5, 100});
+    values.value("W14", check.value, label, RefusalReason(ctx_, check, typed));
 }
 
 void rangeFields(ControlModel& m, bool on)
@@ -210,13 +211,14 @@ FillOutcome FillConfigurationPage(PagesContext& ctx)
         r.list(17, 4, "ListSlewMinus");
     }
     ShowCoefficientRow(ctx);
-    if (m.visible(QStringLiteral("LblBrix")))
+    // Read whenever the sensor has them, so that picking Brix later shows its coefficients.
+    if (m.visible(QStringLiteral("LblBrix")) || ctx.type.BrixAvailable)
         r.brixCoefficients();
     outcome.allAnswered = !r.tally.silent;
     return outcome;
 }
 
-bool WriteConfigurationPage(PagesContext& ctx)
+WriteReport WriteConfigurationPage(PagesContext& ctx)
 {
     ControlModel& m = ctx.model;
     PageWriter w(ctx);
@@ -225,55 +227,57 @@ bool WriteConfigurationPage(PagesContext& ctx)
     const QString low = ctx.tr("LangLow");
     const QString limit = ctx.tr("LangLimit");
     if (!m.text(QStringLiteral("TextMA")).isEmpty())
-        w.text("W1", "TextMA", moisture + QStringLiteral(" A"));
-    w.text("W2", "TextMB", moisture + QStringLiteral(" B"));
-    w.text("W3", "TextMC", moisture + QStringLiteral(" C"));
-    w.text("W4", "TextMSSD", moisture + QStringLiteral(" SSD"));
+        w.text("W1", 1, "TextMA", moisture + QStringLiteral(" A"));
+    w.text("W2", 2, "TextMB", moisture + QStringLiteral(" B"));
+    w.text("W3", 3, "TextMC", moisture + QStringLiteral(" C"));
+    w.text("W4", 4, "TextMSSD", moisture + QStringLiteral(" SSD"));
     if (m.visible(QStringLiteral("LblBrix"))) {
-        w.text("W25", "TextBrixA", QStringLiteral("Brix A"));
-        w.text("W26", "TextBrixB", QStringLiteral("Brix B"));
-        w.text("W27", "TextBrixC", QStringLiteral("Brix C"));
-        w.text("W28", "TextBrixD", QStringLiteral("Brix D"));
+        w.text("W25", 25, "TextBrixA", QStringLiteral("Brix A"));
+        w.text("W26", 26, "TextBrixB", QStringLiteral("Brix B"));
+        w.text("W27", 27, "TextBrixC", QStringLiteral("Brix C"));
+        w.text("W28", 28, "TextBrixD", QStringLiteral("Brix D"));
     }
     w.index("W5", "ListOPType", ctx.tr("LangOPType"));
     w.outputVariable("W6", "ListOPVar1", ctx.tr("LangOPVar") + QStringLiteral(" 1"));
     if (m.visible(QStringLiteral("ListOPVar2")))
         w.outputVariable("W29", "ListOPVar2", ctx.tr("LangOPVar") + QStringLiteral(" 2"));
     const QString output = ctx.tr("LangOutput") + QLatin1Char(' ');
-    w.text("W8", "TextIOHigh", output + high + QStringLiteral(" %"));
-    w.text("W7", "TextIOLow", output + low + QStringLiteral(" %"));
+    w.text("W8", 8, "TextIOHigh", output + high + QStringLiteral(" %"));
+    w.text("W7", 7, "TextIOLow", output + low + QStringLiteral(" %"));
     w.index("W9", "ListIP1", ctx.tr("LangIP1"));
     if (m.visible(QStringLiteral("ListIP2")))
         w.index("W24", "ListIP2", ctx.tr("LangIP2"));
-    w.text("W21", "TextHighPercent", moisture + QStringLiteral(" % - ") + high + QLatin1Char(' ') + limit);
-    w.text("W20", "TextLowPercent", moisture + QStringLiteral(" % - ") + low + QLatin1Char(' ') + limit);
+    w.text("W21", 21, "TextHighPercent", moisture + QStringLiteral(" % - ") + high + QLatin1Char(' ') + limit);
+    w.text("W20", 20, "TextLowPercent", moisture + QStringLiteral(" % - ") + low + QLatin1Char(' ') + limit);
     const QString unscaled = ctx.tr("LangUnscaled") + QStringLiteral(" - ");
-    w.text("W23", "TextHighUS", unscaled + high + QLatin1Char(' ') + limit);
-    w.text("W22", "TextLowUS", unscaled + low + QLatin1Char(' ') + limit);
-    w.write("W14", w.smoothingValue(),
-            ctx.tr("LangSmoothTime") + QStringLiteral(" - ") + ctx.tr("LangValidRange") + QStringLiteral(" 7 - 100 "));
+    w.text("W23", 23, "TextHighUS", unscaled + high + QLatin1Char(' ') + limit);
+    w.text("W22", 22, "TextLowUS", unscaled + low + QLatin1Char(' ') + limit);
+    w.smoothing(ctx.tr("LangSmoothTime"));
     w.index("W13", "ListAvgHold", ctx.tr("LangAvgHold") + QLatin1Char(' ') + ctx.tr("LangDelay"));
     // Like W24 and W29: a hidden list has nothing to write.
     if (m.visible(QStringLiteral("ListDSP")))
         w.index("W77", "ListDSP", ctx.tr("LangDigitalSignalProcessing"));
-    w.index("W16", "ListSlewPlus", ctx.tr("LangSlew") + QStringLiteral(" +"));
-    w.index("W17", "ListSlewMinus", ctx.tr("LangSlew") + QStringLiteral(" -"));
+    w.index("W16", "ListSlewPlus", ctx.tr("LangSlew") + QStringLiteral("\u00A0+"));
+    w.index("W17", "ListSlewMinus", ctx.tr("LangSlew") + QStringLiteral("\u00A0-"));
+    w.values.send();
     if (ctx.sensor.typeCode != 89)
-        w.tally.note(ctx.link.SendAction(ctx.sensor.address, QStringLiteral("1")));
-    return !w.tally.silent;
+        w.values.report.storeAnswered = ctx.link.SendAction(ctx.sensor.address, QStringLiteral("1")) != FailureText;
+    return w.values.report;
 }
 
 void ConfirmConfigurationWrite(PagesContext& ctx, bool writesAnswered)
 {
-    bool confirmed = writesAnswered;
+    WriteReport report;
+    report.storeAnswered = writesAnswered;
+    ConfirmConfigurationWrite(ctx, report);
+}
+
+void ConfirmConfigurationWrite(PagesContext& ctx, const WriteReport& report)
+{
+    bool confirmed = report.allAnswered();
     if (ctx.sensor.typeCode == 89)
-        confirmed = StoreAndVerifyConfiguration(ctx, writesAnswered);
-    if (!confirmed) {
-        ctx.message(ctx.tr("LangCommsError"));
-        return;
-    }
-    ctx.message(ctx.tr("LangSensor") + QLatin1Char(' ') + ctx.tr("LangConfiguration") + QLatin1Char(' ')
-                + ctx.tr("LangWritten"));
+        confirmed = StoreAndVerifyConfiguration(ctx, confirmed);
+    ctx.message(WriteSummary(ctx, report, confirmed, ctx.tr("LangSensor") + QLatin1Char(' ') + ctx.tr("LangConfiguration")));
 }
 
 void OutputTypeClicked(PagesContext& ctx)
@@ -333,6 +337,17 @@ void OutputVariable2Clicked(PagesContext& ctx)
         rangeFields(m, false);
 }
 
+void OutputVariablePicked(PagesContext& ctx)
+{
+    constexpr int brixCode = 7;
+    auto brix = [&ctx](const char* list) {
+        const QString name = QString::fromLatin1(list);
+        return ctx.model.visible(name) && OutputVariableCode(ctx.model.text(name), ctx.texts) == brixCode;
+    };
+    ctx.type.BrixSelected = brix("ListOPVar1") || brix("ListOPVar2");
+    ShowCoefficientRow(ctx);
+}
+
 void SmoothingTimeClicked(PagesContext& ctx)
 {
     if (ctx.type.ListRefill)
@@ -360,6 +375,8 @@ bool EnterConfigurationPage(PagesContext& ctx, bool configLocked, bool calibrati
                   "TextBrixA", "TextBrixB", "TextBrixC", "TextBrixD"},
                  editable);
     m.setVisible(QStringLiteral("CmdConfigWrite"), editable);
+    // Greyed groups alone do not say why nothing can be changed.
+    m.setVisible(QStringLiteral("LblConfigLocked"), !editable);
     return !ctx.demonstration;
 }
 

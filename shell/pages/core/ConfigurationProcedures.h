@@ -3,6 +3,7 @@
 // output fields, and the four settings written from the Advanced page.
 
 #include "PagesContext.h"
+#include "ValueWriter.h"
 
 namespace dunmere {
 
@@ -15,12 +16,15 @@ struct FillOutcome {
 
 [[nodiscard]] FillOutcome FillConfigurationPage(PagesContext& ctx);
 
-// Writes every field in the page's order; false when a write went unanswered.
-[[nodiscard]] bool WriteConfigurationPage(PagesContext& ctx);
+// Checks every field, then writes those that passed in the page's order and stores them
+// (action 1, except on type 89); says what became of each.
+[[nodiscard]] WriteReport WriteConfigurationPage(PagesContext& ctx);
 
 // Stores and reports a write. For type 89 the configuration is read before and after the
-// store and confirmed only when both readings agree. writesAnswered false (or an unanswered
-// store) reports the communication error and confirms nothing.
+// store and confirmed only when both readings agree. An unanswered write or store reports
+// the communication error and confirms nothing; the summary names every value not taken.
+void ConfirmConfigurationWrite(PagesContext& ctx, const WriteReport& report);
+// The Advanced page's single writes: writesAnswered false reports the communication error.
 void ConfirmConfigurationWrite(PagesContext& ctx, bool writesAnswered);
 
 // The code of a list text, as written with W6 (output 1) or W29 (output 2); empty when no
@@ -36,6 +40,9 @@ void OutputTypeClicked(PagesContext& ctx);
 void OutputVariable1Clicked(PagesContext& ctx);
 void OutputVariable2Clicked(PagesContext& ctx);
 void SmoothingTimeClicked(PagesContext& ctx);
+// An output variable picked by the user: the coefficient row follows at once (Brix A-D while
+// an output is set to Brix).
+void OutputVariablePicked(PagesContext& ctx);
 
 // Entering the Configuration page; true when the page is to be read from the sensor.
 // configLocked: chkDisableConfig ticked while hidden. calibrationLocked: DisableCalib is 1.

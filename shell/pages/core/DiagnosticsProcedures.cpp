@@ -3,6 +3,7 @@
 #include "OutputVariables.h"
 #include "PageControls.h"
 #include "SensorTypeAdaptation.h"
+#include "ValueWriter.h"
 #include "link/Clock.h"
 #include "link/LinkObserver.h"
 #include "link/NumberRules.h"
@@ -10,6 +11,7 @@
 #include "sensor/FixedPoint.h"
 
 #include <QRegularExpression>
+#include <span>
 
 namespace dunmere {
 
@@ -224,25 +226,35 @@ void refreshEverything(PagesContext& ctx)
     enableAfterFullRefresh(ctx, writable);
 }
 
-// Writes each non-empty box; false when a write went unanswered.
+// A box of new values on the Advanced page, the label showing what the sensor holds now, and
+// the parameter it writes.
 struct BoxWrite {
     const char* box;
+    const char* present;
+    int parameter;
     const char* prefix;
     const char* label;
 };
 
-bool writeBoxes(PagesContext& ctx, std::initializer_list<BoxWrite> writes)
+constexpr BoxWrite factoryBoxes[] = {
+    {"TextWaterFreq", "lblAdvLowFreq", 10, "W10", "Water (low) Frequency Value"},
+    {"TextAirFreq", "lblAdvHighFreq", 11, "W11", "Air (high) Frequency Value"},
+    {"TextWaterAmp", "lblAdvLowAmp", 39, "W39", "Water (low) Amplitude Value"},
+    {"TextAirAmp", "lblAdvHighAmp", 40, "W40", "Air (high) Amplitude Value"},
+};
+
+// Writes each non-empty box and stores them with action 1.
+WriteReport writeBoxes(PagesContext& ctx, std::span<const BoxWrite> writes)
 {
-    bool answered = true;
+    ValueWriter writer(ctx);
     for (const BoxWrite& w : writes) {
         const QString text = ctx.model.text(QString::fromLatin1(w.box));
-        if (text.isEmpty())
-            continue;
-        const QString reply = ctx.link.WriteParameter(ctx.sensor.address, QString::fromLatin1(w.prefix),
-                                                      FormatNumber(text), QString::fromLatin1(w.label));
-        answered = answered && reply != FailureText;
+        if (!text.isEmpty())
+            writer.number(w.prefix, w.parameter, text, QString::fromLatin1(w.label));
     }
-    return answered;
+    writer.send();
+    writer.report.storeAnswered = ctx.link.SendAction(ctx.sensor.address, QStringLiteral("1")) != FailureText;
+    return writer.report;
 }
 
 // Returns false when the program closed during the wait, which then ended at once.
@@ -327,37 +339,58 @@ void MeasureReference(PagesContext& ctx, Reference reference)
     m.hide(progress);
 }
 
+bool ConfirmFactoryValues(PagesContext& ctx)
+{
+    // The references by their captions on the page, in the order of factoryBoxes.
+    static constexpr std::pair<const char*, const char*> captions[] = {
+        {"LangWater", "LangFrequency"}, {"LangAir", "LangFrequency"}, {"LangWater", "LangAmplitude"}, {"LangAir", "LangAmplitude"}};
+    QStringList changes;
+    for (std::size_t i = 0; i < std::size(factoryBoxes); ++i) {
+        const BoxWrite& w = factoryBoxes[i];
+        const QString typed = ctx.model.text(QString::fromLatin1(w.box));
+        if (typed.isEmpty())
+            continue;
+        const QString present = ctx.model.text(QString::fromLatin1(w.present)).trimmed();
+        changes << QStringLiteral("    ") + ctx.tr(captions[i].first) + QLatin1Char(' ') + ctx.tr(captions[i].second) + QStringLiteral(": ")
+                       + (present.isEmpty() ? QStringLiteral("---") : present) + QStringLiteral(" \u2192 ") + typed.trimmed();
+    }
+    // Nothing typed replaces nothing.
+    if (changes.isEmpty())
+        return true;
+    if (!ctx.messages || ctx.closing())
+        return false;
+    return ctx.messages->show(ctx.tr("PageFactoryReplaceQuestion") + QLatin1Char('\r') + changes.join(QLatin1Char('\r'))
+                                  + QLatin1Char('\r') + ctx.tr("LangConfirmation"),
+                              MessageButtons::OkCancel);
+}
+
 void WriteFactoryValues(PagesContext& ctx)
 {
     const ProcedureScope procedure(ctx.link, Procedure::ReferenceWrite);
-    bool answered = writeBoxes(ctx, {{"TextWaterFreq", "W10", "Water (low) Frequency Value"},
-                                     {"TextAirFreq", "W11", "Air (high) Frequency Value"},
-                                     {"TextWaterAmp", "W39", "Water (low) Amplitude Value"},
-                                     {"TextAirAmp", "W40", "Air (high) Amplitude Value"}});
-    answered = ctx.link.SendAction(ctx.sensor.address, QStringLiteral("1")) != FailureText && answered;
-    ctx.message(answered ? ctx.tr("LangSensor") + QLatin1Char(' ') + ctx.tr("LangWater") + QLatin1Char('/')
-                               + ctx.tr("LangAir") + QLatin1Char(' ') + ctx.tr("LangWritten")
-                         : ctx.tr("LangCommsError"));
+    const WriteReport report = writeBoxes(ctx, factoryBoxes);
+    ctx.message(WriteSummary(ctx, report, report.allAnswered(),
+                             ctx.tr("LangSensor") + QLatin1Char(' ') + ctx.tr("LangWater") + QLatin1Char('/') + ctx.tr("LangAir")));
     RefreshDiagnostics(ctx, 2);
 }
 
 void WriteCoefficients(PagesContext& ctx)
 {
     const ProcedureScope procedure(ctx.link, Procedure::CoefficientWrite);
-    bool answered = writeBoxes(ctx, {{"TextElecFreqCoeff", "W12", "Electronics Temperature Frequency Coeff"},
-                                     {"TextResFreqCoeff", "W55", "Resonator Temperature Frequency Coeff"},
-                                     {"TextMatFreqCoeff", "W56", "Material Temperature Frequency Coeff"},
-                                     {"TextElecAmpCoeff", "W57", "Electronics Temperature Amplitude Coeff"},
-                                     {"TextResAmpCoeff", "W58", "Resonator Temperature Amplitude Coeff"},
-                                     {"TextMatAmpCoeff", "W59", "Material Temperature Amplitude Coeff"}});
-    answered = ctx.link.SendAction(ctx.sensor.address, QStringLiteral("1")) != FailureText && answered;
+    static constexpr BoxWrite coefficientBoxes[] = {
+        {"TextElecFreqCoeff", "lblAdvElecFreqCoeff", 12, "W12", "Electronics Temperature Frequency Coeff"},
+        {"TextResFreqCoeff", "lblAdvResFreqCoeff", 55, "W55", "Resonator Temperature Frequency Coeff"},
+        {"TextMatFreqCoeff", "lblAdvMatFreqCoeff", 56, "W56", "Material Temperature Frequency Coeff"},
+        {"TextElecAmpCoeff", "lblAdvElecAmpCoeff", 57, "W57", "Electronics Temperature Amplitude Coeff"},
+        {"TextResAmpCoeff", "lblAdvResAmpCoeff", 58, "W58", "Resonator Temperature Amplitude Coeff"},
+        {"TextMatAmpCoeff", "lblAdvMatAmpCoeff", 59, "W59", "Material Temperature Amplitude Coeff"},
+    };
+    const WriteReport report = writeBoxes(ctx, coefficientBoxes);
     setTexts(ctx.model, {"TextElecFreqCoeff", "TextResFreqCoeff", "TextMatFreqCoeff", "TextElecAmpCoeff",
                          "TextResAmpCoeff", "TextMatAmpCoeff"},
              QString());
     RefreshDiagnostics(ctx, 2);
-    ctx.message(answered ? ctx.tr("LangSensor") + QLatin1Char(' ') + ctx.tr("LangTempComp") + QLatin1Char(' ')
-                               + ctx.tr("LangWritten")
-                         : ctx.tr("LangCommsError"));
+    ctx.message(WriteSummary(ctx, report, report.allAnswered(),
+                             ctx.tr("LangSensor") + QLatin1Char(' ') + ctx.tr("LangTempComp")));
 }
 
 void RunAutoCalibration(PagesContext& ctx)

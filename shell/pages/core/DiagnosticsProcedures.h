@@ -24,6 +24,10 @@ enum class Reference { Water, Air };
 // 50 samples averaged into the reference's boxes, the progress bar following.
 void MeasureReference(PagesContext& ctx, Reference reference);
 
+// Asks before the factory references are replaced, naming each present and new value; false
+// (nothing to be sent) when the user cancels. True without a question when no box holds a
+// new value.
+[[nodiscard]] bool ConfirmFactoryValues(PagesContext& ctx);
 void WriteFactoryValues(PagesContext& ctx);
 void WriteCoefficients(PagesContext& ctx);
 void RunAutoCalibration(PagesContext& ctx);

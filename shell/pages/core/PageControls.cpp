@@ -73,6 +73,7 @@ const std::vector<PageControl> controls = {
     {1, "TextLowPercent", K::Text, "FrameValidRange", "", Shown, On},
     {1, "TextLowUS", K::Text, "FrameValidRange", "", Shown, On},
     {1, "CmdConfigWrite", K::Button, "", "Write", Shown, Off},
+    {1, "LblConfigLocked", K::Label, "", "", Hidden, On},
 
     // Diagnostics page
     {2, "LblNameDiag", K::Label, "", "", Shown, On},
@@ -235,7 +236,7 @@ const std::vector<PageControl> controls = {
     {3, "chkDisableConfig", K::Check, "FrameSecuritySettings", "Disable edits on configuration page", Hidden, On},
     {3, "chkDisableCalib", K::Check, "FrameSecuritySettings", "Disable access to the calibration page", Shown, On},
     {3, "BtnFactoryReset", K::Button, "FrameSecuritySettings", "Factory Reset", Shown, Off},
-    {3, "CmdLogOut_1", K::Button, "", "Log Out", Shown, On},
+    {3, "CmdLogOut_1", K::Button, "FrameSecuritySettings", "Log Out", Shown, On},
 };
 
 }  // namespace

@@ -10,7 +10,7 @@ const std::vector<GridLayoutRows> layouts = {
       {"FrameMatCal", "<"},
       {"FrameOutput", "FrameInput"},
       {"FrameSigProc", "FrameValidRange"},
-      {"", "CmdConfigWrite"}}},
+      {"LblConfigLocked", "CmdConfigWrite"}}},
     {"FrameMatCal",
      {{"", "QuiLabel1|LblACal", "QuiLabel2|LblBCal", "LblCCal", "LblSSDCal", ""},
       {"LblM|LblBrix", "TextMA|TextBrixA", "TextMB|TextBrixB", "TextMC|TextBrixC", "TextMSSD|TextBrixD",
@@ -29,7 +29,9 @@ const std::vector<GridLayoutRows> layouts = {
       {"LblSmoothTime", "ListSmoothTime"},
       {"", "TextSmooth"}}},
     {"FrameValidRange",
-     {{"LblAvgHold", "ListAvgHold", "<"},
+     // The long delay caption over the two label columns, wrapping when it must, leaves the
+     // output group the room its variable names need.
+     {{"LblAvgHold", "<", "ListAvgHold"},
       {"", "LblValidMoisture", "LblValidUS"},
       {"LblHighLimit", "TextHighPercent", "TextHighUS"},
       {"LblLowLimit", "TextLowPercent", "TextLowUS"}}},
@@ -78,7 +80,7 @@ const std::vector<GridLayoutRows> layouts = {
     {"FrameIntCurrent_1", {{"LblCurrent_1"}}},
 
     {"Page3",
-     {{"LblNameAdv", "<", "CmdLogOut_1"},
+     {{"LblNameAdv", "<", "<"},
       {"FrameAdvFactory", "<", "<"},
       {"FrameAdvTempComp", "<", "<"},
       {"FrameMeasurementMode", "FrameCorraneArmType", "<"},
@@ -103,7 +105,9 @@ const std::vector<GridLayoutRows> layouts = {
       {"lblAveragingMode", "CBAveragingMode", "BtnWriteAveragingMode"},
       {"lblMeasurementWarning", "<", "<"}}},
     {"FrameCorraneArmType", {{"cbCorraneArmType", "cmdWriteCorraneArmType"}}},
-    {"FrameSecuritySettings", {{"chkDisableConfig"}, {"chkDisableCalib"}, {"BtnFactoryReset"}}},
+    // The log-out button here rather than in a row of its own: the page is full in the
+    // languages with taller letters.
+    {"FrameSecuritySettings", {{"chkDisableConfig", "<"}, {"chkDisableCalib", "<"}, {"BtnFactoryReset", "CmdLogOut_1"}}},
 };
 
 }  // namespace
@@ -125,7 +129,8 @@ bool StaysAboveCover(const QString& name)
 
 bool IsNote(const QString& name)
 {
-    return name == QLatin1String("lblMeasurementWarning") || name == QLatin1String("LblUpgradeStatus");
+    return name == QLatin1String("lblMeasurementWarning") || name == QLatin1String("LblUpgradeStatus")
+           || name == QLatin1String("LblConfigLocked") || name == QLatin1String("LblAvgHold");
 }
 
 }  // namespace dunmere

@@ -27,14 +27,16 @@ QString compose(const PagesContext& ctx, std::initializer_list<const char*> part
 
 const Caption captions[] = {
     {"CmdConfigWrite", {"LangWrite"}},
+    {"LblConfigLocked", {"LangNoWrites"}},
     {"CmdCalibrate", {"LangCalibration"}},
     {"FrameMatCal", {"LangMatCal"}},
     {"LblM", {"LangMoisture", " %"}},
     {"LblBrix", {"Brix"}},
     {"FrameSigProc", {"LangSigProc"}},
     {"LblSmoothTime", {"LangSmoothTime"}},
-    {"LblSlewPlus", {"LangSlew", " +"}},
-    {"LblSlewMinus", {"LangSlew", " -"}},
+    // A no-break space: the sign never stands alone on a line of its own.
+    {"LblSlewPlus", {"LangSlew", "\u00A0+"}},
+    {"LblSlewMinus", {"LangSlew", "\u00A0-"}},
     {"FrameInput", {"LangDigital", " ", "LangInput", "/", "LangOutput"}},
     {"LblIP1", {"LangIP1"}},
     {"LblIP2", {"LangIP2"}},

@@ -185,8 +185,11 @@ void PagesCore::showDemonstrationValues()
 
 void PagesCore::configurationPageEntered()
 {
+    // The lock keeps the calibration window from users below the full level, not from the
+    // level that sets it.
     const bool calibrationLocked = ReadSetting(QStringLiteral("Settings"), QStringLiteral("DisableCalib"), settingsPath_)
-                                   == QStringLiteral("1");
+                                       == QStringLiteral("1")
+        && !access_->fullLevel();
     if (EnterConfigurationPage(ctx_, access_->configurationLocked(), calibrationLocked)) {
         // Until the fill has run the boxes hold whatever they held before.
         fillComplete_ = false;
@@ -240,8 +243,7 @@ void PagesCore::serveWrite()
     {
         Busy busy(*this, Writes::Values);
         const ProcedureScope procedure(ctx_.link, Procedure::PageWrite);
-        const bool answered = WriteConfigurationPage(ctx_);
-        ConfirmConfigurationWrite(ctx_, answered);
+        ConfirmConfigurationWrite(ctx_, WriteConfigurationPage(ctx_));
     }
     model_.setEnabled(QStringLiteral("CmdConfigWrite"), fillComplete_);
     emit writePending(false);
@@ -407,6 +409,9 @@ void PagesCore::buttonClicked(const QString& name)
         raise(DiagnosticsRequest::Upgrade, name);
         return;
     }
+    // The factory references cannot be had back once replaced.
+    if (name == QLatin1String("cmdFactoryUpdate") && !ConfirmFactoryValues(ctx_))
+        return;
     for (const RequestButton& rb : requestButtons) {
         if (name == QLatin1String(rb.button)) {
             raise(rb.request, name);
@@ -455,6 +460,8 @@ void PagesCore::listPicked(const QString& name, int index)
         OutputVariable1Clicked(ctx_);
     else if (name == QLatin1String("ListOPVar2"))
         OutputVariable2Clicked(ctx_);
+    if (name == QLatin1String("ListOPVar1") || name == QLatin1String("ListOPVar2"))
+        OutputVariablePicked(ctx_);
     else if (name == QLatin1String("ListSmoothTime"))
         SmoothingTimeClicked(ctx_);
 }

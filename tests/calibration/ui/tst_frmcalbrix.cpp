@@ -10,6 +10,7 @@
 #include "PagesFixture.h"
 #include "WindowDriver.h"
 #include "calibration/CalibrationNumbers.h"
+#include "calibration/CalibrationStore.h"
 #include "calibration/ui/FrmCalBrix.h"
 #include "link/NumberRules.h"
 
@@ -42,7 +43,6 @@ struct Bench : WindowDriver {
             setup.sensors = {{QStringLiteral("Evaporator"), 1}};
         setup.noSensor = !withSensor;
         setup.storePath = dir.filePath(QStringLiteral("brixcalibdb.mdb"));
-        setup.caption = QStringLiteral("Dunmere Brix");
         window = std::make_unique<FrmCalBrix>(link, texts, messages, setup);
     }
 
@@ -90,13 +90,15 @@ private slots:
     void rowEntriesAndTheirBrixColumns_data();
     void rowEntriesAndTheirBrixColumns();
     void closingDuringASearchStopsIt();
+    void recordWithoutFourCoefficientsIsJudgedByTheDefaultStart();
+    void startingPointCancelledAndAxesNamed();
 };
 
 void TestFrmCalBrix::openingWithoutASensorWorksOffline()
 {
     Bench b(false);
     QVERIFY(b.window->open());
-    QCOMPARE(b.window->windowTitle(), QStringLiteral("Dunmere Brix"));
+    QCOMPARE(b.window->windowTitle(), QStringLiteral("Dunmere - LangBrix LangCalibration"));
     // The first-calibration state: no best fit, no paging.
     QVERIFY(b.get<QGroupBox>("FrameNew")->isVisible());
     QVERIFY(!b.get<QPushButton>("BtnBestFit")->isVisible());
@@ -209,7 +211,8 @@ void TestFrmCalBrix::writeThroughTheSeedPointWindow()
     QWidget* seed = b.seedPoint();
     QVERIFY(seed);
     QCOMPARE(b.get<QLabel>("LblExistingCoeffA", seed)->text(), QStringLiteral("100.5000"));
-    QCOMPARE(b.get<QLabel>("LblNewCoeffB", seed)->text(), QStringLiteral("0.150"));
+    // As many decimals as go to the sensor.
+    QCOMPARE(b.get<QLabel>("LblNewCoeffB", seed)->text(), QStringLiteral("0.1500"));
     b.click("BtnSeedPointCalc", seed);
     QVERIFY(!b.get<QLabel>("LblNewSeedpoint_0", seed)->text().isEmpty());
     // A seed point outside 0...110 disables the calculation and the write.
@@ -340,6 +343,53 @@ void TestFrmCalBrix::closingDuringASearchStopsIt()
     b.sensor.received.clear();
     b.clock.clock.advance(6000);
     QVERIFY(b.sensor.received.isEmpty());
+}
+
+void TestFrmCalBrix::recordWithoutFourCoefficientsIsJudgedByTheDefaultStart()
+{
+    Bench b(false);
+    {
+        CalibrationStore store(CalibrationKind::Brix);
+        QVERIFY(store.open(b.dir.filePath(QStringLiteral("brixcalibdb.mdb"))) == CalibrationStore::OpenResult::Created);
+        for (const char* name : {"Fitted", "Damaged"}) {
+            QVERIFY(store.add(QString::fromLatin1(name), b.texts).done());
+            CalibrationRecord r = *store.record(QString::fromLatin1(name));
+            r.rows[0] = {true, QString(), QStringLiteral("40"), QStringLiteral("97")};
+            if (name == QByteArray("Fitted"))
+                r.aValue = QStringLiteral("99");
+            else
+                r.bValue = QStringLiteral("x");
+            QVERIFY(store.save(r, b.texts).done());
+        }
+    }
+    QVERIFY(b.window->open());
+    b.tickOnce();
+    CalibrationRows rows;
+    rows[0] = {true, QString(), QStringLiteral("40"), QStringLiteral("97")};
+    QCOMPARE(b.label("LblErrorValue"), ShowBrixError(BrixSquaredError(rows, {99, 0.15, 0.17, -2.5})));
+    auto* list = b.get<QComboBox>("ListCal");
+    list->setCurrentIndex(1);
+    emit list->activated(1);
+    b.tickOnce();
+    const QString expected = ShowBrixError(BrixSquaredError(rows, DefaultBrixStart()));
+    QCOMPARE(b.label("LblErrorValue"), expected);
+    QCOMPARE(b.window->store().record(QStringLiteral("Damaged"))->error, expected);
+}
+
+void TestFrmCalBrix::startingPointCancelledAndAxesNamed()
+{
+    Bench b(false);
+    b.open();
+    b.typePoints();
+    b.tickOnce();
+    QCOMPARE(b.label("LblGraphUS"), QStringLiteral("↑ LangUnscaled"));
+    QCOMPARE(b.label("LblGraphBrix"), QStringLiteral("LangBrix →"));
+    b.click("BtnBestFit");
+    QVERIFY(b.startingPoint() && b.startingPoint()->isVisible());
+    b.click("BtnCancel", b.startingPoint());
+    QVERIFY(!b.startingPoint()->isVisible());
+    QVERIFY(b.get<QPushButton>("BtnBestFit")->isVisible());
+    QCOMPARE(b.text("lblCalA"), QStringLiteral("101"));  // no search ran
 }
 
 QTEST_MAIN(TestFrmCalBrix)

@@ -7,11 +7,14 @@
 // Not covered: the graph's pixels (its geometry is tested in the core) and the report dialog.
 
 #include "CalibrationFixture.h"
+#include "ChosenFiles.h"
 #include "PagesFixture.h"
 #include "WindowDriver.h"
+#include "calibration/EarlierEditionStore.h"
 #include "calibration/MoistureGraph.h"
 #include "calibration/ui/FrmCalM.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -41,6 +44,7 @@ struct Bench : WindowDriver {
         setup.calibrationLock = lock;
         setup.storePath = dir.filePath(QStringLiteral("calibdb.mdb"));
         setup.programText = QStringLiteral("QX0068 v1.80");
+        setup.fileDialogs = &dialogs;
         window = std::make_unique<FrmCalM>(link, texts, messages, setup);
     }
 
@@ -53,6 +57,7 @@ struct Bench : WindowDriver {
     Link link;
     KeyTexts texts;
     RecordingMessages messages;
+    ChosenFiles dialogs;  // every save dialog cancelled unless a path is set
     std::unique_ptr<FrmCalM> window;
 };
 
@@ -73,9 +78,17 @@ private slots:
     void writeWithAnInvalidSsdSendsNothing();
     void writeConfirmedInsideATickSendsWhatWasShown();
     void windowShowsBeforeItsFirstExchange();
+    void writeQuestionNamesTheSensorWithoutItsPadding();
     void calibrationLockKeepsFilledRowsReadOnly();
     void closeIsServedByTheNextTick();
+    void anEditJustBeforeClosingIsStoredWithItsFit();
+    void closingWhileAveragingStopsTheAveraging();
+    void levelOrFallingLineWithoutRulesIsAskedTwice_data();
+    void levelOrFallingLineWithoutRulesIsAskedTwice();
+    void writeShowsTheBusyPointer();
     void storeThatIsNotAStoreKeepsTheWindowShut();
+    void storeOfTheEarlierEditionIsNamedAndLeftAsItIs();
+    void reportNamedWithoutSuffixGetsTxt();
 };
 
 void TestFrmCalM::offlineFirstCalibrationFitsTypedPoints()
@@ -243,7 +256,7 @@ void TestFrmCalM::writeSendsTheFitAndChecksTheReadBack_data()
                                    << "LangSensor LangConfiguration LangWritten";
     QTest::newRow("with SSD") << "1.5" << "" << QStringList{"W1 0.0000", "W2 0.2186", "W3 -3.744", "W4 1.50", "A1"}
                               << "LangSensor LangConfiguration LangWritten";
-    QTest::newRow("read-back differs") << "" << "0.2" << QStringList{"W1 0.0000", "W2 0.2186", "W3 -3.744", "A1"} << "LangCommsError";
+    QTest::newRow("read-back differs") << "" << "0.25" << QStringList{"W1 0.0000", "W2 0.2186", "W3 -3.744", "A1"} << "LangCommsError";
     QTest::newRow("read-back missing") << "" << "?" << QStringList{"W1 0.0000", "W2 0.2186", "W3 -3.744", "A1"} << "LangCommsError";
 }
 
@@ -372,6 +385,95 @@ void TestFrmCalM::closeIsServedByTheNextTick()
     QVERIFY(b.sensor.received.isEmpty());
 }
 
+void TestFrmCalM::anEditJustBeforeClosingIsStoredWithItsFit()
+{
+    Bench b(false);
+    QVERIFY(b.window->open());
+    b.createCalibration(QStringLiteral("Sand"));
+    b.typePoint(0, QStringLiteral("40"), QStringLiteral("5"));
+    b.tickOnce();
+    QCOMPARE(b.label("LblCalC"), QStringLiteral("-3.744"));
+    // The moisture changed in the last second, then the window is closed.
+    b.box("TextCalM", 0)->selectAll();
+    QTest::keyClicks(b.box("TextCalM", 0), QStringLiteral("6"));
+    b.window->close();
+    b.tickOnce();
+    const auto stored = b.window->store().record(QStringLiteral("Sand"));
+    QVERIFY(stored);
+    QCOMPARE(stored->rows[0].lab, QStringLiteral("6"));
+    QCOMPARE(stored->bValue, QStringLiteral("0.2186"));
+    QCOMPARE(stored->cValue, QStringLiteral("-2.744"));
+}
+
+void TestFrmCalM::closingWhileAveragingStopsTheAveraging()
+{
+    Bench b(true);
+    QVERIFY(b.window->open());
+    b.createCalibration(QStringLiteral("Sand"));
+    b.click("CmdAvg");
+    b.tickOnce();
+    QVERIFY(b.sensor.received.contains(QStringLiteral("A3")));
+    b.window->close();
+    b.tickOnce();
+    QCOMPARE(b.sensor.writesAndActions().last(), QStringLiteral("A2"));
+}
+
+void TestFrmCalM::levelOrFallingLineWithoutRulesIsAskedTwice_data()
+{
+    QTest::addColumn<QString>("secondLab");
+    QTest::addColumn<bool>("secondAnswer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("level, confirmed") << "5" << true << true << true;
+    QTest::newRow("falling, refused") << "3" << false << true << false;
+    QTest::newRow("rising: asked once") << "7" << false << false << true;
+}
+
+void TestFrmCalM::levelOrFallingLineWithoutRulesIsAskedTwice()
+{
+    QFETCH(QString, secondLab);
+    QFETCH(bool, secondAnswer);
+    QFETCH(bool, asked);
+    QFETCH(bool, written);
+    Bench b(true);
+    QVERIFY(b.window->open());
+    b.createCalibration(QStringLiteral("Sand"));
+    QTest::mouseClick(b.get<QCheckBox>("CheckRules"), Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(!b.get<QCheckBox>("CheckRules")->isChecked());
+    b.typePoint(0, QStringLiteral("40"), QStringLiteral("5"));
+    b.typePoint(1, QStringLiteral("50"), secondLab);
+    b.tickOnce();
+    b.messages.answers = {true, secondAnswer};
+    b.messages.shown.clear();
+    b.sensor.received.clear();
+    b.click("CmdWrite");
+    QCOMPARE(b.messages.shown.size(), asked ? 2 : 1);
+    if (asked)
+        QCOMPARE(b.messages.shown[1], QStringLiteral("B = ") + b.label("LblCalB") + QStringLiteral(": CalLevelOrFallingLine"));
+    b.tickOnce();
+    QCOMPARE(b.sensor.received.contains(QStringLiteral("A1")), written);
+}
+
+void TestFrmCalM::writeShowsTheBusyPointer()
+{
+    Bench b(true);
+    QVERIFY(b.window->open());
+    b.createCalibration(QStringLiteral("Sand"));
+    b.typePoint(0, QStringLiteral("40"), QStringLiteral("5"));
+    b.tickOnce();
+    QList<bool> busy;  // at each exchange of the write
+    b.sensor.transport.setResponder([&](const QByteArray& frame) {
+        const QString command = QString::fromLatin1(HearCommand(frame).payload);
+        if (command.startsWith(u'W') || command == QLatin1String("A1"))
+            busy << (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        return frame::encodeReply(1, 2, b.sensor.answer(command).toLatin1());
+    });
+    b.click("CmdWrite");
+    b.tickOnce();
+    QCOMPARE(busy, (QList<bool>{true, true, true, true}));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
 void TestFrmCalM::storeThatIsNotAStoreKeepsTheWindowShut()
 {
     Bench b(false);
@@ -383,6 +485,54 @@ void TestFrmCalM::storeThatIsNotAStoreKeepsTheWindowShut()
     QVERIFY(!b.window->open());
     QCOMPARE(b.messages.shown, QStringList{"LangCalib"});
     QVERIFY(!b.window->isVisible());
+}
+
+void TestFrmCalM::storeOfTheEarlierEditionIsNamedAndLeftAsItIs()
+{
+    Bench b(false);
+    const QString path = b.dir.filePath(QStringLiteral("calibdb.mdb"));
+    const QByteArray jet = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(1000, 'j');
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(jet);
+    f.close();
+    // Declining (or, without mdb-export, only being told) leaves the window shut.
+    b.messages.answers = {false};
+    QVERIFY(!b.window->open());
+    QVERIFY(!b.window->isVisible());
+    QCOMPARE(b.messages.shown.size(), 1);
+    if (MdbExportProgram().isEmpty()) {
+        QCOMPARE(b.messages.shown.first(), EarlierStoreMessage(path, CalibrationKind::Moisture, b.texts));
+    } else {
+        QCOMPARE(b.messages.shown.first(), BringOverQuestion(path, b.texts));
+        QCOMPARE(b.messages.asked.first(), MessageButtons::YesNo);
+        // Agreeing on a file mdb-export cannot read: said so, and all stays as it was.
+        b.messages.answers = {true};
+        QVERIFY(!b.window->open());
+        QVERIFY2(b.messages.shown.last().startsWith(QStringLiteral("CalBroughtOver: 0\nmdb-export")), qPrintable(b.messages.shown.last()));
+        QVERIFY(!QFileInfo::exists(EarlierStoreAsideName(path)));
+    }
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), jet);
+}
+
+void TestFrmCalM::reportNamedWithoutSuffixGetsTxt()
+{
+    Bench b(false);
+    QVERIFY(b.window->open());
+    b.createCalibration(QStringLiteral("Sand"));
+    b.dialogs.path = b.dir.filePath(QStringLiteral("sand report"));
+    b.click("CmdSave");
+    QCOMPARE(b.dialogs.filters, QStringList{"(*.txt)|*.txt"});
+    QVERIFY(QFileInfo::exists(b.dir.filePath(QStringLiteral("sand report.txt"))));
+    QVERIFY(!QFileInfo::exists(b.dir.filePath(QStringLiteral("sand report"))));
+}
+
+void TestFrmCalM::writeQuestionNamesTheSensorWithoutItsPadding()
+{
+    const KeyTexts texts;
+    QCOMPARE(WriteSensorQuestion(texts, QStringLiteral("Mixer               ")), QStringLiteral("LangWrite LangSensor Mixer?"));
+    QCOMPARE(WriteSensorQuestion(texts, QStringLiteral("                    ")), QStringLiteral("LangWrite LangSensor?"));
 }
 
 QTEST_MAIN(TestFrmCalM)

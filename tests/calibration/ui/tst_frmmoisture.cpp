@@ -1,6 +1,6 @@
 // The moisture calculator as a user drives it, opened from the moisture calibration window:
-// the four documented cases (25.0, the two "X >" messages before any division, a negative
-// result with its sign), an empty box, the result kept after a refused entry, a decimal comma,
+// 25.0, the "X >" and "X =" messages before any division, a negative result with its sign and
+// a warning, an empty box, the result cleared after a refused entry, a decimal comma,
 // and the picture of the four steps drawn across the top. Not covered: the picture's details.
 
 #include "CalibrationFixture.h"
@@ -25,7 +25,7 @@ private slots:
     void cleanup();
     void calculates_data();
     void calculates();
-    void refusedEntryKeepsTheResult();
+    void refusedEntryClearsTheResult();
 
 private:
     void enter(const QString& x, const QString& y, const QString& z);
@@ -90,9 +90,12 @@ void TestFrmMoisture::calculates_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("message");
     QTest::newRow("25.0") << false << QStringList{"10", "20", "18"} << "25.0" << "";
-    QTest::newRow("Y not above X") << false << QStringList{"10", "10", "12"} << "" << "LangError: X > Y";
-    QTest::newRow("Z not above X: no division") << false << QStringList{"10", "20", "10"} << "" << "LangError: X > Z";
-    QTest::newRow("dried heavier than wet: negative") << false << QStringList{"10", "18", "19"} << "-11.1" << "";
+    QTest::newRow("Y equal to X") << false << QStringList{"10", "10", "12"} << "" << "LangError: X = Y";
+    QTest::newRow("Y below X") << false << QStringList{"10", "9", "12"} << "" << "LangError: X > Y";
+    QTest::newRow("Z equal to X: no division") << false << QStringList{"10", "20", "10"} << "" << "LangError: X = Z";
+    QTest::newRow("Z below X") << false << QStringList{"10", "20", "9"} << "" << "LangError: X > Z";
+    QTest::newRow("dried heavier than wet: negative, with a word") << false << QStringList{"10", "18", "19"} << "-11.1"
+                                                                   << "CalDriedHeavierThanWet";
     QTest::newRow("empty X") << false << QStringList{"", "20", "18"} << "" << "LangInvalid X";
     QTest::newRow("not a number in Z") << false << QStringList{"10", "20", "z"} << "" << "LangInvalid Z";
     QTest::newRow("decimal comma") << true << QStringList{"0,5", "1,5", "1,25"} << "33,3" << "";
@@ -110,13 +113,13 @@ void TestFrmMoisture::calculates()
     QCOMPARE(messages_.shown.isEmpty() ? QString() : messages_.shown.last(), message);
 }
 
-void TestFrmMoisture::refusedEntryKeepsTheResult()
+void TestFrmMoisture::refusedEntryClearsTheResult()
 {
     enter("10", "20", "18");
     QCOMPARE(result(), QStringLiteral("25.0"));
     enter("10", "9", "18");
     QCOMPARE(messages_.shown.last(), QStringLiteral("LangError: X > Y"));
-    QCOMPARE(result(), QStringLiteral("25.0"));
+    QCOMPARE(result(), QString());
     // The calculator goes with its calibration window.
     QPointer<QWidget> calculator = calculator_;
     window_.reset();
