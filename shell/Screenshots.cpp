@@ -16,9 +16,11 @@
 #include "ethernet/ui/FrmAddEthernetAdapter.h"
 #include "ethernet/ui/FrmEthernetSetup.h"
 #include "ethernet/ui/FrmIPSearchActive.h"
+#include "history/ui/FrmHistory.h"
 #include "language/LanguageTexts.h"
 #include "link/Clock.h"
 #include "link/LocalAddresses.h"
+#include "link/ui/FrmBus.h"
 #include "pagoline/core/Pagoline.h"
 
 #include <QAction>
@@ -138,6 +140,19 @@ void Screenshots::writeMainWindow(FrmMain& main)
         help->trigger();
     if (FrmHelp* window = main.helpWindow()) {
         write(*window, QStringLiteral("help"));
+        window->close();
+    }
+    // The windows of the bus counters and of the sensor history, as their menu entries open them.
+    if (QAction* bus = main.menu().item(QStringLiteral("mnuBusHealth")))
+        bus->trigger();
+    if (FrmBus* window = main.busWindow()) {
+        write(*window, QStringLiteral("frmbus"));
+        window->close();
+    }
+    if (QAction* history = main.menu().item(QStringLiteral("mnuHistory")))
+        history->trigger();
+    if (FrmHistory* window = main.historyWindow()) {
+        write(*window, QStringLiteral("frmhistory"));
         window->close();
     }
     writeDataWindow(main);

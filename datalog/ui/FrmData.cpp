@@ -239,8 +239,16 @@ void FrmData::readHeaderFacts()
         LblSensor[i]->show();
         if (ctx_.link.state().ProgramClosing)
             continue;
+        // Up to five reads of three tries each per sensor: the user sees which one is read.
+        LblLog->setText(QStringLiteral("%1 - %2 %3  %4 (%5/%6)")
+                            .arg(t("LangWorking"), t("LangSensor"))
+                            .arg(rows[i])
+                            .arg(record.Name)
+                            .arg(i + 1)
+                            .arg(rows.size()));
         headerFacts_ << ReadHeaderFacts(ctx_.link, rows[i], record, HasSecondChannel(record.TypeCode), ctx_.texts);
     }
+    LblLog->clear();
 }
 
 void FrmData::open(QWidget* mainWindow)
@@ -255,8 +263,11 @@ void FrmData::open(QWidget* mainWindow)
     acquisition_.setRows(rows, ctx_.sensors.SelectedRow());
     acquisition_.setBrixAvailable(ctx_.brixAvailable);
     applyTexts();
+    // Shown while the sensors are read, so the user sees what takes the time. A close asked
+    // meanwhile is served once the window runs.
+    if (!ctx_.link.state().ProgramClosing)
+        show();
     {
-        // Up to five reads per sensor, each with its tries: the hourglass meanwhile.
         QApplication::setOverrideCursor(Qt::WaitCursor);
         ExchangeGuard::Scope busy(ctx_.guard);
         readHeaderFacts();
@@ -269,7 +280,6 @@ void FrmData::open(QWidget* mainWindow)
     acquisition_.ClearRequested = true;
     acquisition_.TimeOrigin.reset();
     Running = true;
-    exitRequested_ = false;
     log_.LogStartPending = false;
     GraphChoice = 0;
     CheckReading[RawReading1]->setEnabled(false);
@@ -277,11 +287,10 @@ void FrmData::open(QWidget* mainWindow)
     syncTicked();
     LblTime1->setText(QStringLiteral("0"));
     LblTime2->setText(QStringLiteral("100"));
-    LblLog->clear();
     LblLogTime->clear();
     opening_ = false;
 
-    if (!ctx_.link.state().ProgramClosing)
+    if (!ctx_.link.state().ProgramClosing && !exitRequested_)
         show();
     trendTimer_.start();
     drawTimer_.start();

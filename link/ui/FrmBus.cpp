@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -145,7 +146,11 @@ void FrmBus::applyTexts()
     frameCounters_->setTitle(text("LangBusCounters"));
     frameHints_->setTitle(text("LangBusHints"));
     frameTraffic_->setTitle(text("LangBusTraffic"));
-    reset_->setText(text("Langreset"));
+    // The language files give this word as a caption ("Reset:"); on a button it stands alone.
+    QString reset = text("Langreset").trimmed();
+    if (reset.endsWith(QLatin1Char(':')))
+        reset.chop(1);
+    reset_->setText(reset);
     pause_->setText(text("LangBusPause"));
     filterCaption_->setText(text("LangAddress"));
     filter_->setItemText(0, text("LangBusAll"));
@@ -185,6 +190,13 @@ void FrmBus::sizeColumns()
     view_->setColumnWidth(TrafficModel::Address, fit(address));
     view_->setColumnWidth(TrafficModel::FrameCode, fit(code));
     view_->setColumnWidth(TrafficModel::Fault, fault);
+    // Every counter column in view without scrolling, as far as the screen allows.
+    const int wanted = counters_->horizontalHeader()->length() + 2 * counters_->frameWidth()
+        + counters_->verticalScrollBar()->sizeHint().width() + 48;
+    const QScreen* screen = this->screen();
+    const int room = screen ? screen->availableGeometry().width() : wanted;
+    if (width() < wanted)
+        resize(qMin(wanted, room), height());
 }
 
 void FrmBus::refreshCounters()

@@ -34,7 +34,8 @@ using namespace dunmere::test;
 namespace {
 
 struct WindowFixture {
-    explicit WindowFixture(const QString& sensors)
+    // beforeOpen: what the test sets up once the window is made and before it opens.
+    explicit WindowFixture(const QString& sensors, const std::function<void(WindowFixture&)>& beforeOpen = {})
     {
         [[maybe_unused]] const bool added = sim::populate(bus, sim::parseSensorList(sensors).sensors);
         link.setTransport(&transport);
@@ -53,6 +54,8 @@ struct WindowFixture {
             ++exits;
             mainWindow.show();
         });
+        if (beforeOpen)
+            beforeOpen(*this);
         window->open(&mainWindow);
     }
     ~WindowFixture() { delete window.data(); }
@@ -125,6 +128,7 @@ private slots:
     void rateListByRowsInUse_data();
     void rateListByRowsInUse();
     void openingShowsTheRowsAndHidesTheMainWindow();
+    void openingShowsWhichSensorIsRead();
     void rowLabelsFollowTheGraphedReadingAtOnce();
     void rawGraphAnsweredNoKeepsTheStores();
     void rawGraphAnsweredYesTrendsRawSamples();
@@ -182,6 +186,35 @@ void TestFrmData::openingShowsTheRowsAndHidesTheMainWindow()
     f.pass(1500);
     QVERIFY(f.find<QLabel>(QStringLiteral("LblSensorValue_0"))->isVisible());
     QVERIFY(!f.find<QLabel>(QStringLiteral("LblSensorValue_0"))->text().isEmpty());
+}
+
+// Reading the sensors' facts can take minutes on a slow bus: the window is there meanwhile and
+// says which sensor it reads; a close asked meanwhile ends it once they are read.
+void TestFrmData::openingShowsWhichSensorIsRead()
+{
+    QStringList seen;
+    bool visible = false;
+    WindowFixture f(QStringLiteral("1:89:AAAA0001:Mixer,4:45:AAAA0004:Belt"), [&](WindowFixture& w) {
+        w.bus.setReplyLatencyMs(400);
+        auto& clock = w.clock.clock;
+        for (int at = 300; at < 12000; at += 300) {
+            clock.schedule(clock.nowMs() + at, [&w, &seen, &visible] {
+                if (!w.window)
+                    return;
+                visible = visible || w.window->isVisible();
+                const QString text = w.window->findChild<QLabel*>(QStringLiteral("LblLog"))->text();
+                if (!text.isEmpty() && !seen.contains(text))
+                    seen << text;
+            });
+        }
+        clock.schedule(clock.nowMs() + 1000, [&w] { w.window->close(); });
+    });
+    QVERIFY(visible);
+    QCOMPARE(seen, (QStringList{QStringLiteral("Working - Sensor 1  Mixer (1/2)"), QStringLiteral("Working - Sensor 4  Belt (2/2)")}));
+    QVERIFY(!f.window->isVisible());
+    f.pass(100);
+    QCOMPARE(f.exits, 1);
+    QVERIFY(f.mainWindow.isVisible());
 }
 
 // Another reading chosen shows its latest values at once, not an interval (up to 60 s) later.
