@@ -2,9 +2,9 @@
 
 #include "ConfigurationFile.h"
 #include "ConfigurationValues.h"
+#include "link/ProgramVersion.h"
 #include "link/ValueFormat.h"
 #include "sensor/FixedPoint.h"
-#include "shell/core/StartupSettings.h"
 
 #include <QDateTime>
 #include <QLocale>

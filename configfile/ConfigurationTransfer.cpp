@@ -6,6 +6,7 @@
 #include "link/Link.h"
 #include "link/LinkObserver.h"
 #include "link/ValueFormat.h"
+#include "link/WritingProcedure.h"
 #include "sensor/SensorBus.h"
 
 #include <QFile>
@@ -247,6 +248,7 @@ RestoreOutcome RestoreSensorConfiguration(TransferEnvironment& env, int address,
     state.WriteErrorFlag = false;
     QList<int> refused;
     int written = 0;
+    WritingProcedure::planWrites(int(plan.writes.size()));
     for (const PlannedWrite& w : plan.writes) {
         if (state.ProgramClosing) {
             progress(env, 0);

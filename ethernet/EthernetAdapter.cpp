@@ -19,6 +19,14 @@ void EthernetAdapters::Remove(int position)
         items_.removeAt(position - 1);
 }
 
+std::optional<AdapterAddress> EthernetAdapters::adapterAddress(int position) const
+{
+    const EthernetAdapter* entry = Item(position);
+    if (!entry)
+        return std::nullopt;
+    return AdapterAddress{entry->strIPAddress, entry->lPortNumber, entry->strLocalIPAddress};
+}
+
 bool EthernetAdapters::Exists(const QString& key) const { return PositionOf(key) != 0; }
 
 int EthernetAdapters::PositionOf(const QString& key) const

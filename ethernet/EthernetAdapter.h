@@ -3,6 +3,8 @@
 // communications menu and the TCP connection address by 1-based position, kept between runs
 // in the adapter database (SaveToDB and LoadFromDB live in EthernetStore.cpp).
 
+#include "link/AdapterAddress.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -19,7 +21,7 @@ struct EthernetAdapter {
     QString Key;                       // address ":" port; menu caption, compared with LastIPAddress
 };
 
-class EthernetAdapters {
+class EthernetAdapters final : public AdapterAddresses {
 public:
     using const_iterator = QList<EthernetAdapter>::const_iterator;
 
@@ -27,8 +29,7 @@ public:
     EthernetAdapter& Add(bool bAutomaticallyFound, qint16 iAdapterNumber, qint32 lPortNumber,
                          const QString& strHostname, const QString& strIPAddress,
                          const QString& strLocalIPAddress, const QString& Key);
-    // Position 1 to Count(); nullptr outside that range. Inline, so the transport switch in
-    // the link library can read the list without linking this one.
+    // Position 1 to Count(); nullptr outside that range.
     [[nodiscard]] EthernetAdapter* Item(int position)
     {
         return position >= 1 && position <= Count() ? &items_[position - 1] : nullptr;
@@ -38,6 +39,8 @@ public:
         return position >= 1 && position <= Count() ? &items_[position - 1] : nullptr;
     }
     [[nodiscard]] int Count() const { return int(items_.size()); }
+    // What the link connects to for the entry at that position.
+    [[nodiscard]] std::optional<AdapterAddress> adapterAddress(int position) const override;
     // Later entries move up one position; a position outside the list changes nothing.
     void Remove(int position);
     // Some entry's Key equals the text exactly (case-sensitive).

@@ -9,7 +9,6 @@
 #include "Transport.h"
 #include "TransportFactory.h"
 #include "ValueFormat.h"
-#include "ethernet/EthernetAdapter.h"
 
 #include <QScopedValueRollback>
 
@@ -21,7 +20,7 @@ const QString SettingsSection = QStringLiteral("Settings");
 
 }  // namespace
 
-TransportSwitch::TransportSwitch(Link& link, TransportFactory& factory, const EthernetAdapters& adapters,
+TransportSwitch::TransportSwitch(Link& link, TransportFactory& factory, const AdapterAddresses& adapters,
                                  QString configPath, QObject* parent)
     : QObject(parent),
       link_(link),
@@ -227,17 +226,17 @@ bool TransportSwitch::OpenIPPort()
     if (tcp_->state() != TcpClient::State::Closed)
         tcp_->close();
     // Copied: the list may change while the connect is waited for.
-    const EthernetAdapter* entry = adapters_.Item(state_.CurrentAdapter);
-    const EthernetAdapter adapter = entry ? *entry : EthernetAdapter{};
+    const std::optional<AdapterAddress> entry = adapters_.adapterAddress(state_.CurrentAdapter);
+    const AdapterAddress adapter = entry.value_or(AdapterAddress{});
     // An entry typed with leading zeros by an older version still reaches the adapter the
     // zeros meant.
-    const QString host = ConnectHost(adapter.strIPAddress);
+    const QString host = ConnectHost(adapter.host);
     auto& clock = Clock::current();
     const qint64 start = clock.nowMs();
     DebugLog(QStringLiteral("OpenIPPort connecting to IP Address ") + host, 17);
-    const bool usable = entry && !host.isEmpty() && adapter.lPortNumber >= 1 && adapter.lPortNumber <= 65535;
+    const bool usable = entry && !host.isEmpty() && adapter.port >= 1 && adapter.port <= 65535;
     if (usable) {
-        tcp_->connectToHost(host, quint16(adapter.lPortNumber));
+        tcp_->connectToHost(host, quint16(adapter.port));
         this->host().setCommunicationsMenuEnabled(false);
         clock.waitUntil([this] { return closing() || tcp_->state() != TcpClient::State::Connecting; },
                         start + ConnectWaitMs);
@@ -254,13 +253,13 @@ bool TransportSwitch::OpenIPPort()
     link_.state().ConnectTime = elapsed;
     state_.RemoteHostText = host;
     // The address this connection really goes out from; an entry made by hand records none.
-    state_.LocalIPText = tcp_->localAddress().isEmpty() ? adapter.strLocalIPAddress : tcp_->localAddress();
-    state_.RemotePortValue = adapter.lPortNumber;
+    state_.LocalIPText = tcp_->localAddress().isEmpty() ? adapter.localAddress : tcp_->localAddress();
+    state_.RemotePortValue = adapter.port;
     link_.state().NetTimeouts = 0;
     this->host().refreshEthernetDiagnostics();
     DebugLog(QStringLiteral("Connection Time was %1ms").arg(elapsed), 20);
     // As the entry writes it, so that the menus find the entry again by its key.
-    state_.LastIPAddress = adapter.strIPAddress + QStringLiteral(":") + QString::number(adapter.lPortNumber);
+    state_.LastIPAddress = adapter.host + QStringLiteral(":") + QString::number(adapter.port);
     remember(QStringLiteral("EthernetSetup"), QStringLiteral("LastIPAddress"), state_.LastIPAddress);
     DebugLog(QStringLiteral("OpenIPPort set LastIPAddress to ") + state_.LastIPAddress, 17);
     return true;
@@ -274,10 +273,9 @@ void TransportSwitch::SetIPPort(int adapter, bool automatic)
     closeBoth();
     const int previous = state_.CurrentAdapter;
     state_.CurrentAdapter = adapter;
-    const EthernetAdapter* entry = adapters_.Item(adapter);
-    const QString hostPort = entry ? entry->strIPAddress + QStringLiteral(":") + QString::number(entry->lPortNumber)
-                                   : QString();
-    const QString hostText = entry ? entry->strIPAddress : QString();
+    const std::optional<AdapterAddress> entry = adapters_.adapterAddress(adapter);
+    const QString hostPort = entry ? entry->host + QStringLiteral(":") + QString::number(entry->port) : QString();
+    const QString hostText = entry ? entry->host : QString();
     if (adapter == 0) {
         hideStatus();
     } else if (OpenIPPort()) {

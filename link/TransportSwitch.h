@@ -5,6 +5,7 @@
 // label. It reaches the program around it only through TransportHost and the message and
 // text seams, so the main window and dunmere-cli run the same procedures.
 
+#include "AdapterAddress.h"
 #include "ComPorts.h"
 #include "Messages.h"
 
@@ -14,7 +15,6 @@
 
 namespace dunmere {
 
-class EthernetAdapters;
 class Link;
 class TcpClient;
 class Transport;
@@ -62,9 +62,9 @@ public:
     static constexpr int LineCheckMs = 1000;
     static constexpr int ConnectWaitMs = 12000;
 
-    // The adapter list is read at each connect and must outlive the switch. With an empty
+    // The adapters' addresses are read at each connect and must outlive the switch. With an empty
     // settings path nothing is remembered and ports are numbered from the system alone.
-    TransportSwitch(Link& link, TransportFactory& factory, const EthernetAdapters& adapters, QString configPath,
+    TransportSwitch(Link& link, TransportFactory& factory, const AdapterAddresses& adapters, QString configPath,
                     QObject* parent = nullptr);
     ~TransportSwitch() override;
     TransportSwitch(const TransportSwitch&) = delete;
@@ -125,7 +125,7 @@ private:
 
     Link& link_;
     TransportFactory& factory_;
-    const EthernetAdapters& adapters_;
+    const AdapterAddresses& adapters_;
     QString configPath_;
     ComPorts ports_;
     SerialDeviceWatcher watcher_;

@@ -1,6 +1,6 @@
 #include "FrmHelp.h"
 
-#include "shell/core/Twips.h"
+#include "widgets/Twips.h"
 
 #include <QCoreApplication>
 #include <QFile>

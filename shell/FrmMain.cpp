@@ -9,7 +9,6 @@
 #include "shell/core/MenuKeys.h"
 #include "shell/core/StartupSettings.h"
 #include "shell/core/ValueLists.h"
-#include "shell/core/Twips.h"
 #include "shell/maintab/MainTabLayout.h"
 
 #include "language/LanguageLoading.h"
@@ -24,6 +23,7 @@
 #include "pagoline/core/Pagoline.h"
 #include "pagoline/core/PropertyBag.h"
 #include "shell/pages/core/PagesCore.h"
+#include "widgets/Twips.h"
 
 #include "ethernet/EthernetFunctions.h"
 #include "ethernet/ui/EthernetWindows.h"

@@ -3,7 +3,7 @@
 // one step per tick, the menus, the four pages of MainTab, closing. Buttons and menus only
 // leave requests; the next tick carries out the one that belongs to the page on show.
 
-#include "shell/core/ExchangeGuard.h"
+#include "link/ExchangeGuard.h"
 #include "shell/core/MenuKeys.h"
 #include "shell/core/TaskRequests.h"
 

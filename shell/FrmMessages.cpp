@@ -1,6 +1,6 @@
 #include "FrmMessages.h"
 
-#include "shell/core/Twips.h"
+#include "widgets/Twips.h"
 
 #include "link/Clock.h"
 #include "link/InputHold.h"

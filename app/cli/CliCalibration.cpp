@@ -14,7 +14,7 @@
 #include "calibration/MoistureFit.h"
 #include "link/Link.h"
 #include "link/NumberRules.h"
-#include "shell/core/StartupSettings.h"
+#include "link/ProgramVersion.h"
 
 #include <QDir>
 #include <QFile>

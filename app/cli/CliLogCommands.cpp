@@ -10,9 +10,9 @@
 #include "link/Clock.h"
 #include "link/Link.h"
 #include "link/Messages.h"
+#include "link/ProgramVersion.h"
 #include "sensor/SensorBus.h"
 #include "sensor/SensorModel.h"
-#include "shell/core/StartupSettings.h"
 
 #include <QDir>
 #include <QFile>

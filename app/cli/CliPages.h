@@ -3,7 +3,7 @@
 // output-test): the pages' own procedures, printed under the pages' captions, under the
 // control names (--names) or as JSON.
 
-#include "shell/pages/core/CliPageCommands.h"
+#include "CliPageCommands.h"
 
 #include <QStringList>
 

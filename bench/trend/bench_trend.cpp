@@ -7,11 +7,11 @@
 #include "datalog/ui/FrmData.h"
 
 #include "link/Clock.h"
+#include "link/ExchangeGuard.h"
 #include "link/Link.h"
 #include "link/Messages.h"
 #include "sensor/SensorBus.h"
 #include "sensor/SensorModel.h"
-#include "shell/core/ExchangeGuard.h"
 #include "sim/SensorListSpec.h"
 #include "sim/SimBus.h"
 #include "sim/SimTransport.h"

@@ -73,34 +73,38 @@ private:
         QLineEdit* newProbe = nullptr;  // NewProbeBrix
     };
 
+    // FrmCalBrix.cpp: the frames and controls.
     void build();
     QWidget* buildCalibrationFrame();
     QWidget* buildSensorFrame();
     QWidget* buildGraph();
     void applyTexts();
 
+    // FrmCalBrixSensor.cpp: the tick, the sensor list and the write.
     void applyTick(const BrixTickReport& report);
     void firstRead();
+    void onSensorChosen(int entry);
+    void openSeedPointCalc();
+
+    // FrmCalBrixFit.cpp: the fit, its graph and the best-fit search.
+    [[nodiscard]] CalibrationRows gridRows() const;
     void recompute();
     // The grid, the present curve, the given set's curve in red and the grid's points.
     void drawCurves(const BrixCoefficients& given);
+    void openStartingPoint();
+    void search(const BrixCoefficients& start);
 
+    // FrmCalBrixGrid.cpp: the record shown, the coefficient boxes and the rows.
     void listFilled(bool firstCalibration);
     void recordShown();
     void loadRecord(const CalibrationRecord& record);
     void collectRecord(CalibrationRecord& record) const;
-    [[nodiscard]] CalibrationRows gridRows() const;
     void setControlsEnabled(bool enabled);
-
     void coefficientBoxChanged();
+    void fillBrixColumns(int row);
     void unscaledEdited(int row, bool leaving);
     void labEdited(int row, bool leaving);
     void tickClicked(int row);
-    void fillBrixColumns(int row);
-    void onSensorChosen(int entry);
-    void openStartingPoint();
-    void openSeedPointCalc();
-    void search(const BrixCoefficients& start);
 
     Link& link_;
     const TextSource& texts_;

@@ -2,9 +2,11 @@
 // The data and trend window: samples the rows in use (normal turns) or the selected
 // sensor's raw blocks (raw turns), draws a trend of one reading, shows each row's latest
 // value and writes the data log. It replaces the main window while it is open; the main
-// window's task timer stays stopped until it exits.
+// window's task timer stays stopped until it exits. Its flags and the flow of a pass of its
+// trend timer are the state object's; this window shows and collects.
 
 #include "datalog/DataLog.h"
+#include "datalog/DataWindowState.h"
 #include "datalog/TrendAcquisition.h"
 #include "datalog/TrendGraph.h"
 
@@ -74,7 +76,7 @@ public:
     [[nodiscard]] const TrendAcquisition& acquisition() const { return acquisition_; }
     [[nodiscard]] const DataLog& log() const { return log_; }
     [[nodiscard]] const TrendPicture& picture() const;
-    [[nodiscard]] bool exitRequested() const { return exitRequested_; }
+    [[nodiscard]] bool exitRequested() const { return state_.exitRequested; }
 
 signals:
     // ExitDataForm ran: the main window comes back with its task timer. The window deletes
@@ -85,30 +87,34 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // FrmData.cpp: the controls, opening and leaving.
     void build();
     void applyTexts();
-    void fillRateList();
-    void readHeaderFacts();
-
-    void onTrendTimer();
-    void scheduleNextPass();
     void ExitDataForm();
+
+    // FrmDataTurn.cpp: the acquisition turn.
+    void readHeaderFacts();
+    void syncTicked();
+    void onTrendTimer();
     void showRowLabels();
     void showLogTime();
 
+    // FrmDataGraph.cpp: the graph, its scale and the graphed reading.
     [[nodiscard]] int readingAtPosition(int position) const;
+    [[nodiscard]] bool askClearTrend();
     void onListGraph(int position);
+
+    // FrmDataLogging.cpp: the interval, the ticked readings, the log file and the CSV export.
+    void fillRateList();
+    void selectRateOf(int seconds);
     void onListLogRate(int position);
     void onCheckReading(int k);
-    void syncTicked();
-    [[nodiscard]] bool askClearTrend();
-    void selectRateOf(int seconds);
-
     void onCmdLog();
     void OpenLogFile();
     void CloseLogFile();
     void loggingStopped();
     [[nodiscard]] bool settlePendingLines();
+    void closeLogAtExit();
     [[nodiscard]] QString fileErrorText() const;
     void onLogTimer();
     void showFlushOutcome(DataLog::FlushOutcome outcome);
@@ -122,6 +128,7 @@ private:
     DataWindowContext ctx_;
     DataLog log_;
     TrendAcquisition acquisition_;
+    DataWindowState state_;
     QList<SensorHeaderFacts> headerFacts_;
     QStringList readingNames_;
     QList<int> offered_;
@@ -130,14 +137,8 @@ private:
     ClockTimer trendTimer_;
     ClockTimer logTimer_;
 
-    bool Running = false;
-    bool exitRequested_ = false;
     QPointer<QWidget> mainWindow_;  // shown again as soon as this window is asked to close
-    bool Drawing = false;
-    bool turnInProgress_ = false;
-    bool flushPending_ = false;
     bool settling_ = false;     // the user is being asked about unwritten log lines
-    bool exited_ = false;
     bool opening_ = false;
     bool filling_ = false;      // the program fills or reselects a list: no questions
     bool paused_ = false;

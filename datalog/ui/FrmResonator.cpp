@@ -1,10 +1,10 @@
 #include "FrmResonator.h"
 
+#include "link/ExchangeGuard.h"
 #include "link/Link.h"
 #include "link/Messages.h"
 #include "link/ValueFormat.h"
-#include "shell/core/ExchangeGuard.h"
-#include "shell/core/Twips.h"
+#include "widgets/Twips.h"
 
 #include <QCloseEvent>
 #include <QLabel>

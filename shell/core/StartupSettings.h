@@ -2,11 +2,11 @@
 // The Settings keys the main window reads at start-up, each with its rule for values that
 // cannot be taken (and, where the rule says so, the value written back).
 
+#include "link/ProgramVersion.h"
+
 #include <QString>
 
 namespace dunmere {
-
-inline const QString ProgramVersionText = QStringLiteral("QX0068 v1.80");
 
 // "Dunmere (QX0068 v1.80)", or with the customer's name in the Brix edition.
 [[nodiscard]] QString MainWindowCaption(bool brixEdition);

@@ -13,6 +13,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <functional>
 
 namespace dunmere::test {
 
@@ -21,6 +22,8 @@ struct DatalogFixture {
     {
         transport.setResponder([this](const QByteArray& frame) {
             const auto [address, command] = HearCommand(frame);
+            if (onCommand)
+                onCommand(address, command);
             received << QPair<int, QByteArray>(address, command);
             const auto& table = replies[address];
             if (!table.contains(command))
@@ -55,6 +58,8 @@ struct DatalogFixture {
     PlainTexts texts;
     RecordingMessages messages;
     QMap<int, QMap<QByteArray, QByteArray>> replies;
+    // Runs as each command arrives, before it is answered.
+    std::function<void(int address, const QByteArray& command)> onCommand;
     QList<QPair<int, QByteArray>> received;
 };
 

@@ -10,10 +10,10 @@
 
 #include "datalog/ui/FrmData.h"
 #include "datalog/ui/TrendView.h"
+#include "link/ExchangeGuard.h"
 #include "link/NumberRules.h"
 #include "sensor/SensorBus.h"
 #include "sensor/SensorModel.h"
-#include "shell/core/ExchangeGuard.h"
 #include "sim/SensorListSpec.h"
 #include "sim/SimBus.h"
 #include "sim/SimTransport.h"

@@ -6,8 +6,8 @@
 
 #include "datalog/ui/FrmResonator.h"
 #include "link/ClockTimer.h"
+#include "link/ExchangeGuard.h"
 #include "link/NumberRules.h"
-#include "shell/core/ExchangeGuard.h"
 #include "sim/SensorListSpec.h"
 #include "sim/SimBus.h"
 #include "sim/SimTransport.h"

@@ -4,7 +4,7 @@
 // commands of dunmere-cli. Fault details of the link are the link's tests.
 
 #include "PagesFixture.h"
-#include "shell/pages/core/CliPageCommands.h"
+#include "app/cli/CliPageCommands.h"
 #include "sim/SimBus.h"
 #include "sim/SimTransport.h"
 

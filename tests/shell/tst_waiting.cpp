@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -248,7 +249,8 @@ private slots:
     void stoppingAWritingProcedureSaysWhatIsLeft_data()
     {
         QTest::addColumn<int>("row");
-        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("left");  // a pattern
+        QTest::newRow("page write") << 0 << QStringLiteral("\\d+ of \\d+ values have been written so far");
         QTest::newRow("restore") << 1 << QStringLiteral("values have been written so far");
         QTest::newRow("upgrade") << 2 << QStringLiteral("without complete firmware");
     }
@@ -274,7 +276,7 @@ private slots:
         QVERIFY(!p.done(b.f) || b.f.main.exited());
         // At most the exchange under way when the user closed, then the one the question waited for.
         QVERIFY2(sent.size() <= sentAtClose + 1, qPrintable(QString::number(sent.size())));
-        QVERIFY2(b.f.messages.join(u'|').contains(left), qPrintable(b.f.messages.join(u'|')));
+        QVERIFY2(b.f.messages.join(u'|').contains(QRegularExpression(left)), qPrintable(b.f.messages.join(u'|')));
     }
 
     // SIGTERM in the middle of an upgrade: no question, the upgrade finishes, then the program

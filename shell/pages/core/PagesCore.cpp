@@ -5,12 +5,13 @@
 #include "PageControls.h"
 #include "PageTexts.h"
 #include "SensorTypeAdaptation.h"
-#include "link/Frame.h"
 #include "link/InputHold.h"
 #include "link/LinkObserver.h"
 #include "link/Settings.h"
+#include "link/WritingProcedure.h"
 
 #include <map>
+#include <optional>
 
 namespace dunmere {
 
@@ -66,20 +67,13 @@ public:
           hold_(InputHold::Kind::Procedure, {ownControl.isEmpty() || !core.controls_ ? nullptr : core.controls_(ownControl)}),
           firmware_(writes == Writes::Firmware)
     {
-        if (writes != Writes::Nothing) {
-            hold_.setWriting([this, writes] { return askFinish(writes); }, [this] { core_.ctx_.link.blockForClosing(); });
-            counting_ = QObject::connect(&core.ctx_.link, &Link::traffic, [this](bool outgoing, const QByteArray& frame) {
-                if (outgoing && isWrite(frame))
-                    ++written_;
-            });
-        }
+        const PagesContext& ctx = core.ctx_;
+        if (writes != Writes::Nothing)
+            writing_.emplace(hold_, ctx.link, ctx.texts, ctx.messages, ctx.nameLine(),
+                             firmware_ ? WritingProcedure::Leaves::Firmware : WritingProcedure::Leaves::Values);
         announce(true);
     }
-    ~Busy()
-    {
-        QObject::disconnect(counting_);
-        announce(false);
-    }
+    ~Busy() { announce(false); }
     Busy(const Busy&) = delete;
     Busy& operator=(const Busy&) = delete;
 
@@ -93,29 +87,10 @@ private:
             emit core_.busyChanged(on);
     }
 
-    bool askFinish(Writes writes) const
-    {
-        const PagesContext& ctx = core_.ctx_;
-        if (!ctx.messages)
-            return true;
-        const QString left = writes == Writes::Firmware
-            ? ctx.tr("WaitLeftFirmware")
-            : ctx.tr("WaitLeftValues").arg(written_);
-        return ctx.messages->show(ctx.tr("WaitCloseQuestion").arg(ctx.nameLine(), left), MessageButtons::YesNo);
-    }
-
-    // A text frame whose command writes a parameter: "W" after STX, address and frame code.
-    static bool isWrite(const QByteArray& frame)
-    {
-        const qsizetype stx = frame.indexOf(frame::STX);
-        return stx >= 0 && frame.size() > stx + 4 && frame.at(stx + 4) == 'W';
-    }
-
     PagesCore& core_;
     InputHold hold_;
     bool firmware_ = false;
-    int written_ = 0;
-    QMetaObject::Connection counting_;
+    std::optional<WritingProcedure> writing_;
 };
 
 PagesCore::PagesCore(Link& link, const TextSource& texts, Messages* messages, TaskRequests& requests,

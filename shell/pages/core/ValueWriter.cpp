@@ -2,6 +2,7 @@
 
 #include "link/Transport.h"
 #include "link/ValueFormat.h"
+#include "link/WritingProcedure.h"
 #include "sensor/WritableNumber.h"
 
 namespace dunmere {
@@ -53,6 +54,7 @@ void ValueWriter::value(const char* command, const QString& value, const QString
 
 void ValueWriter::send()
 {
+    WritingProcedure::planWrites(int(planned_.size()));
     for (const Planned& p : planned_) {
         const QString reply = ctx_.link.WriteParameter(ctx_.sensor.address, p.command, p.value, p.label);
         if (reply == FailureText)

@@ -1,8 +1,7 @@
 #pragma once
 // dunmere-cli's page commands: the same procedures as the Configuration, Diagnostics and
-// Advanced pages, read out as the page shows them (each value with its control's name, its
-// caption in the loaded language and, for the status flags, whether it is set); the command
-// line prints them.
+// Advanced pages, their values read out as the page shows them (PageReadout); the arguments
+// checked here, the values printed by CliPages.
 //
 //   config ADDR                   the Configuration page as the page shows it
 //   diag ADDR                     the full diagnostics refresh
@@ -13,25 +12,17 @@
 //
 // Exit status: 0 done, 1 the sensor did not answer or refused, 2 wrong arguments.
 
+#include "shell/pages/core/PageReadout.h"
+
 #include <QList>
 #include <QStringList>
 #include <QTextStream>
-#include <optional>
 
 namespace dunmere {
 
 class Link;
 class Messages;
 class TextSource;
-
-// One value as the page shows it.
-struct PageValue {
-    QString name;             // the control's name ("ListOPType")
-    QString label;            // the caption beside it ("Output Type"); empty when it has none
-    QString group;            // the caption of its frame ("Analogue Output")
-    QString text;             // as shown
-    std::optional<bool> set;  // a status flag: shown in red
-};
 
 // The link (with its transport, message window and texts already set), what the pages'
 // messages go through, where the values are collected and where complaints are written.

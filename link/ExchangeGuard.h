@@ -5,8 +5,8 @@
 // their work to the next tick when it holds.
 
 // Link.h needs the whole Transport type for its transport() accessor.
-#include "link/Transport.h"
-#include "link/Link.h"
+#include "Transport.h"
+#include "Link.h"
 
 namespace dunmere {
 

@@ -1,0 +1,52 @@
+#pragma once
+// A procedure that writes to a sensor, inside the hold of its input. It counts the writes that
+// go out and, when the user closes a window meanwhile, asks whether the procedure may finish
+// first, saying what stopping now would leave the sensor with.
+
+#include <QMetaObject>
+#include <QString>
+
+namespace dunmere {
+
+class InputHold;
+class Link;
+class Messages;
+class TextSource;
+
+class WritingProcedure {
+public:
+    enum class Leaves {
+        Values,    // some values written, the others as they were
+        Firmware,  // the sensor without complete firmware
+    };
+
+    // sensorLine names the sensor in the question. Without messages nothing is asked and the
+    // procedure finishes.
+    WritingProcedure(InputHold& hold, Link& link, const TextSource& texts, Messages* messages, QString sensorLine,
+                     Leaves leaves = Leaves::Values);
+    ~WritingProcedure();
+    WritingProcedure(const WritingProcedure&) = delete;
+    WritingProcedure& operator=(const WritingProcedure&) = delete;
+
+    // The innermost writing procedure is about to send this many more writes: the question
+    // then says how many of all were written.
+    static void planWrites(int writes);
+
+    // The question asked when a close comes during the procedure.
+    [[nodiscard]] static QString closeQuestion(const TextSource& texts, const QString& sensorLine, Leaves leaves,
+                                               int written, int planned);
+
+private:
+    [[nodiscard]] bool askFinish() const;
+
+    const TextSource& texts_;
+    Messages* messages_;
+    QString sensorLine_;
+    Leaves leaves_;
+    int written_ = 0;
+    int planned_ = 0;
+    QMetaObject::Connection counting_;
+    WritingProcedure* outer_;
+};
+
+}  // namespace dunmere
