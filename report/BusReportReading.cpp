@@ -14,7 +14,7 @@
 #include "history/HistoryTexts.h"
 #include "link/Link.h"
 #include "link/Messages.h"
-#include "shell/core/StartupSettings.h"
+#include "link/ProgramVersion.h"
 #include "shell/pages/core/SensorFileLayout.h"
 
 #include <QSysInfo>
