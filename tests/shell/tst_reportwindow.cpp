@@ -7,6 +7,7 @@
 #include "MainWindowFixture.h"
 
 #include "ChosenFiles.h"
+#include "ReportFiles.h"
 #include "link/InputHold.h"
 #include "link/ui/InputHoldFilter.h"
 #include "report/ui/FrmReport.h"
@@ -14,7 +15,6 @@
 
 #include <QLabel>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -66,13 +66,6 @@ struct ReportRun {
     }
 };
 
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    return p.waitForFinished(60000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
-}
-
 }  // namespace
 
 class TestReportWindow : public QObject {
@@ -105,7 +98,7 @@ private slots:
         QVERIFY(!FrmReport::current() || !FrmReport::current()->isVisible());
         QVERIFY2(r.file().startsWith("%PDF"), qPrintable(r.f.messages.join(QLatin1Char('\n'))));
         QCOMPARE(r.f.messages.last(), QStringLiteral("The service report was saved as visit.pdf."));
-        const QString text = pdfText(r.path);
+        const QString text = PdfText(r.path);
         for (int address : {1, 2, 5}) {
             const SensorRecord& s = r.f.main.sensorModel().SensorTable[address];
             QVERIFY2(text.contains(s.Identity) && text.contains(s.Name), qPrintable(s.Identity));
@@ -150,7 +143,7 @@ private slots:
         r.clickReport();
         QVERIFY(r.file().startsWith("%PDF"));
         QCOMPARE(r.f.messages.last(), QStringLiteral("Der Servicebericht wurde als visit.pdf gespeichert."));
-        QVERIFY(pdfText(r.path).contains(QStringLiteral("Servicebericht")));
+        QVERIFY(PdfText(r.path).contains(QStringLiteral("Servicebericht")));
     }
 };
 
