@@ -35,6 +35,14 @@ int progressAfter(int id)
 
 QString pCommand(int code) { return QStringLiteral("P") + QChar(code); }
 
+// Whether the exchange ended with a reply: the link's "-99" stands for none only when the
+// receive said so, and nothing that arrives while the program closes is an answer.
+bool answered(const Link& link, const QString& reply)
+{
+    const LinkState& state = link.state();
+    return !state.ProgramClosing && !(reply == FailureText && state.CommsErrorCode != 0);
+}
+
 QString number(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
 class SensorReader {
@@ -61,7 +69,7 @@ public:
         TypedValue value = TypedValue::missing(Absence::NoReply);
         if (!silent_) {
             const QString reply = link_.SendCommand(address_, pCommand(code));
-            if (!answered(reply))
+            if (!answered(link_, reply))
                 silent_ = true;
             else if (reply == QLatin1String("!") || reply == QLatin1String("?"))
                 value = TypedValue::missing(Absence::NotOnSensor);
@@ -73,28 +81,13 @@ public:
     }
 
 private:
-    // Whether the exchange ended with a reply: the link's "-99" stands for none only when the
-    // receive said so, and nothing that arrives while the program closes is an answer.
-    bool answered(const QString& reply) const
-    {
-        const LinkState& state = link_.state();
-        return !state.ProgramClosing && !(reply == FailureText && state.CommsErrorCode != 0);
-    }
-
     TypedValue ask(int parameter)
     {
         if (silent_)
             return TypedValue::missing(Absence::NoReply);
-        const QString reply = link_.ReadParameter(address_, parameter);
-        if (!answered(reply)) {
-            silent_ = true;
-            return TypedValue::missing(Absence::NoReply);
-        }
-        if (reply.trimmed() == QLatin1String("?"))
-            return TypedValue::missing(mayBeMissing(parameter) ? Absence::NotOnSensor : Absence::Refused);
-        if (!NumberOf(reply))
-            return TypedValue::missing(Absence::Unfit);
-        return TypedValue::of(Pointed(reply));
+        const TypedValue value = ReadTypedParameter(link_, address_, parameter);
+        silent_ = value.absence == Absence::NoReply;
+        return value;
     }
 
     Link& link_;
@@ -157,6 +150,18 @@ TypedValue valueOf(SensorReader& r, const FileValue& v, const SensorLayout& layo
 }
 
 }  // namespace
+
+TypedValue ReadTypedParameter(Link& link, int address, int parameter)
+{
+    const QString reply = link.ReadParameter(address, parameter);
+    if (!answered(link, reply))
+        return TypedValue::missing(Absence::NoReply);
+    if (reply.trimmed() == QLatin1String("?"))
+        return TypedValue::missing(mayBeMissing(parameter) ? Absence::NotOnSensor : Absence::Refused);
+    if (!NumberOf(reply))
+        return TypedValue::missing(Absence::Unfit);
+    return TypedValue::of(Pointed(reply));
+}
 
 bool SensorValues::complete() const
 {

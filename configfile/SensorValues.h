@@ -42,6 +42,10 @@ struct SensorValues {
     [[nodiscard]] QList<int> failed() const;
 };
 
+// One parameter read as the configuration's reads judge its reply: the number (with "."), or
+// why there is none.
+[[nodiscard]] TypedValue ReadTypedParameter(Link& link, int address, int parameter);
+
 // Reads every value of the sensor's file. After the first read that gets no reply the rest
 // are not asked for (they are NoReply): a sensor that has gone silent is not waited for 40
 // times over. progress gets 40 to 90 at the steps of the file's sections. language: the

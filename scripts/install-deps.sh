@@ -6,7 +6,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite
           qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev libgl-dev fonts-dejavu-core fonts-noto-core
-          fonts-noto-cjk clang libclang-rt-14-dev)
+          fonts-noto-cjk clang libclang-rt-14-dev poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

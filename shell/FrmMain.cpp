@@ -418,6 +418,10 @@ void FrmMain::onMenuClicked(const QString& key)
         openHistoryWindow();
         return;
     }
+    if (key == QLatin1String("mnuReport")) {
+        makeServiceReport();
+        return;
+    }
     const MenuCommand command = ParseMenuKey(key);
     switch (command.kind) {
     case MenuCommand::Kind::Language:

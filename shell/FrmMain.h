@@ -18,6 +18,7 @@
 #include "sensor/SensorBus.h"
 #include "sensor/SensorModel.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -101,6 +102,10 @@ public:
     [[nodiscard]] HistoryStore* history() const { return history_.get(); }
     [[nodiscard]] FrmHistory* historyWindow() const { return historyWindow_; }
     void openHistoryWindow();
+    // The service report of the sensors found: the file asked for, progress per sensor, Cancel.
+    void makeServiceReport();
+    // Where the report's file is asked for (tests answer in place of the dialog); not owned.
+    void setReportFileDialogs(FileDialogs* dialogs) { reportDialogs_ = dialogs; }
 
 signals:
     // ExitApp has run: the program ends.
@@ -257,6 +262,9 @@ private:
     std::unique_ptr<HistoryStore> history_;
     std::unique_ptr<HistoryRecorder> recorder_;
     QPointer<FrmHistory> historyWindow_;
+    // The session's start: the report lists the changes sent since.
+    QDateTime sessionStart_ = QDateTime::currentDateTime();
+    FileDialogs* reportDialogs_ = nullptr;
 
     int editionType_ = 0;
     int searchProbeMs_ = 0;

@@ -53,6 +53,7 @@ void MainMenu::build(const MenuContents& contents, const MenuTicks& ticks)
     addItem(QStringLiteral("mnuHelp"), text("LangHelp"), nullptr)->setCheckable(false);
     QMenu* speed = addMenu(QStringLiteral("mnuSearchSpeed"), text("LangSearchSpeed"), nullptr);
     addItem(QStringLiteral("mnuHistory"), text("HistoryMenu"), nullptr)->setCheckable(false);
+    addItem(QStringLiteral("mnuReport"), text("ReportMenu"), nullptr)->setCheckable(false);
     if (!communicationsEnabled)
         communications->menuAction()->setEnabled(false);
 

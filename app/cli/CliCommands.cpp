@@ -7,6 +7,7 @@
 #include "CliHistory.h"
 #include "CliPages.h"
 #include "CliPlant.h"
+#include "CliReport.h"
 #include "CliSession.h"
 #include "CliCalibration.h"
 #include "CliLogCommands.h"
@@ -327,12 +328,6 @@ int watch(Session& s, const QStringList& args)
     return failure ? ExitFailure : ExitOk;
 }
 
-// Settings/Type: 1 is the Brix edition.
-int editionType()
-{
-    return ReadSetting(QStringLiteral("Settings"), QStringLiteral("Type"), ConfigFilePath()) == QLatin1String("1") ? 1 : 0;
-}
-
 int upgrade(Session& s, const QStringList& args)
 {
     UpgradeOptions options;
@@ -433,6 +428,7 @@ CommandFn commandFunction(const QString& name)
         {QStringLiteral("backup"), Backup},
         {QStringLiteral("check"), Check},
         {QStringLiteral("history"), runHistoryCommand},
+        {QStringLiteral("report"), runReport},
         {QStringLiteral("log"), logCommand(runLog)},
         {QStringLiteral("sweep"), logCommand(runSweep)},
         {QStringLiteral("log-to-csv"), logToCsv},

@@ -4,12 +4,7 @@
 #include "configfile/RestorePlan.h"
 #include "link/Link.h"
 #include "link/ValueFormat.h"
-#include "sensor/SensorBus.h"
-#include "sensor/SensorRecord.h"
-#include "shell/pages/core/PageControls.h"
-#include "shell/pages/core/PageTexts.h"
-#include "shell/pages/core/SelectedSensor.h"
-#include "shell/pages/core/SensorTypeAdaptation.h"
+#include "shell/pages/core/SensorFileLayout.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -52,46 +47,10 @@ private:
     bool drawn_ = false;
 };
 
-// Whether one of the outputs is on Brix, which is what the Configuration page shows the Brix
-// coefficient row for after reading the sensor.
-bool outputOnBrix(Link& link, int address, int typeCode)
-{
-    constexpr int brixCode = 7;
-    if (ParseIndex(link.ReadParameter(address, 6), 12) == brixCode)
-        return true;
-    return HasSecondOutput(typeCode) && ParseIndex(link.ReadParameter(address, 29), 12) == brixCode;
-}
-
 TransferEnvironment transfer(ConfigFileEnvironment& env, TransferReport* report)
 {
     return TransferEnvironment{env.link, env.texts, env.language, env.languageFile, &env.messages, report};
 }
-
-// The pages' type adaptation for one sensor without windows.
-class PageState {
-public:
-    PageState(ConfigFileEnvironment& env, const SavedSensor& sensor) : ctx_(model_, env.link, env.texts, &env.messages)
-    {
-        AddPageControls(model_);
-        ctx_.editionType = env.editionType;
-        SensorRecord record;
-        record.Identity = sensor.identity;
-        record.Name = sensor.name;
-        record.FirmwareText = sensor.firmwareText;
-        ParseFirmwareText(record);
-        ctx_.sensor = PageSensorOf(record, sensor.address, false);
-        ApplyPageTexts(ctx_);
-    }
-    SensorLayout adapt(bool outputBrix)
-    {
-        AdaptPagesToSensorType(ctx_);
-        return {ctx_.type.BrixSelected || outputBrix, model_.itemCount(QStringLiteral("ListSmoothTime")) == 7};
-    }
-
-private:
-    ControlModel model_;
-    PagesContext ctx_;
-};
 
 std::optional<ReadOutcome> loadFile(ConfigFileEnvironment& env, const QString& path)
 {
@@ -122,21 +81,15 @@ int printDifferences(ConfigFileEnvironment& env, const QList<ValueDifference>& d
 
 std::optional<SavedSensor> IdentifySensor(ConfigFileEnvironment& env, int address)
 {
-    const QString id = env.link.SendCommand(address, SensorBus::IdentificationCommand());
-    if (id == FailureText) {
+    auto sensor = IdentifySensorForFile(env.link, address);
+    if (!sensor)
         env.err << "no sensor answers at address " << address << Qt::endl;
-        return std::nullopt;
-    }
-    SensorRecord record;
-    record.FirmwareText = env.link.ReadParameter(address, 50);
-    ParseFirmwareText(record);
-    return SavedSensor{address, IdentityOf(id), NameOf(id), record.FirmwareText, record.TypeCode};
+    return sensor;
 }
 
 SensorLayout AdaptToSensor(ConfigFileEnvironment& env, const SavedSensor& sensor)
 {
-    const bool outputBrix = outputOnBrix(env.link, sensor.address, sensor.typeCode);
-    return PageState(env, sensor).adapt(outputBrix);
+    return SensorLayoutOf(env.link, env.texts, &env.messages, env.editionType, sensor);
 }
 
 std::optional<PreparedSensor> PrepareSensor(ConfigFileEnvironment& env, int address)

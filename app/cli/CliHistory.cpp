@@ -16,44 +16,7 @@ namespace dunmere::cli {
 
 namespace {
 
-// "2026-12-13" or "2026-12-13T14:30[:00]" (also with a blank), in local time. A day alone
-// stands for its start, or with endOfDay for its last moment.
-QDateTime parseDate(const QString& text, bool endOfDay, const QString& what)
-{
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(' '), QLatin1Char('T'));
-    const QDate day = t.size() == 10 ? QDate::fromString(t, Qt::ISODate) : QDate();
-    if (day.isValid())
-        return endOfDay ? QDateTime(day, QTime(23, 59, 59, 999)) : QDateTime(day, QTime(0, 0));
-    QDateTime moment = QDateTime::fromString(t, Qt::ISODateWithMs);
-    if (!moment.isValid())
-        moment = QDateTime::fromString(t, Qt::ISODate);
-    if (!moment.isValid())
-        throw UsageError(QStringLiteral("%1 must be a date such as 2026-03-01 or 2026-03-01T14:30, not \"%2\"")
-                             .arg(what, text));
-    return moment;
-}
-
 QString localTime(const QDateTime& t) { return t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-
-// The value after "--name" (or in "--name=value"), taken out of args.
-QString takeOption(QStringList& args, const QString& name)
-{
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == name) {
-            if (i + 1 >= args.size())
-                throw UsageError(name + QStringLiteral(" needs a value"));
-            const QString value = args.takeAt(i + 1);
-            args.removeAt(i);
-            return value;
-        }
-        if (args[i].startsWith(name + QLatin1Char('='))) {
-            const QString value = args.takeAt(i).mid(name.size() + 1);
-            return value;
-        }
-    }
-    return {};
-}
 
 bool takeFlag(QStringList& args, const QString& name) { return args.removeAll(name) > 0; }
 

@@ -16,7 +16,7 @@ struct CommandText {
     const char* description;
 };
 
-constexpr std::array<CommandText, 27> Commands{{
+constexpr std::array<CommandText, 28> Commands{{
     {"search", "search",
      "Searches the bus and prints one line per sensor found, in address order: address,\n"
      "identity, name, firmware text, type code and firmware version, separated by TAB.\n"
@@ -157,6 +157,17 @@ constexpr std::array<CommandText, 27> Commands{{
      "upgrade again: check its configuration).\n"
      "JSON: address, file, previousFirmware, \"status\" (the status texts), \"changed\",\n"
      "upgraded, and once upgraded firmware and checksum."},
+    {"report", "report FILE [ADDR...] [--since DATE]",
+     "Writes the service report of the bus as a PDF into FILE (A4, or Letter where the system\n"
+     "measures in inches): a title page, then for every sensor found (or at ADDR...) its\n"
+     "identity, configuration and diagnostics under the pages' captions, the values that could\n"
+     "not be read, the stored calibration whose coefficients it holds with its graph and\n"
+     "residuals, and the changes the sensor history recorded for it since DATE (default: the\n"
+     "start of today). FILE is replaced only by a whole report; Ctrl-C cancels and writes\n"
+     "nothing. One line per sensor: address, identity, name and complete or the values not\n"
+     "read. Exit status 1 when a sensor did not answer everything (the report says which).\n"
+     "JSON: file, written and \"sensors\", each with address, answered, identity, name,\n"
+     "firmware, type, complete, missing (caption, why), calibration, changes and state."},
 }};
 
 const CommandText* findCommand(const QString& name)

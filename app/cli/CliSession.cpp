@@ -2,6 +2,7 @@
 
 #include "history/HistoryTexts.h"
 #include "link/DataFolder.h"
+#include "link/Settings.h"
 #include "sensor/SensorRecord.h"
 
 namespace dunmere::cli {
@@ -68,6 +69,45 @@ int parseInt(const QString& text, int low, int high, const QString& what)
 }
 
 int parseAddress(const QString& text) { return parseInt(text, FirstBusAddress, LastBusAddress, QStringLiteral("ADDR")); }
+
+QDateTime parseDate(const QString& text, bool endOfDay, const QString& what)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(' '), QLatin1Char('T'));
+    const QDate day = t.size() == 10 ? QDate::fromString(t, Qt::ISODate) : QDate();
+    if (day.isValid())
+        return endOfDay ? QDateTime(day, QTime(23, 59, 59, 999)) : QDateTime(day, QTime(0, 0));
+    QDateTime moment = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!moment.isValid())
+        moment = QDateTime::fromString(t, Qt::ISODate);
+    if (!moment.isValid())
+        throw UsageError(QStringLiteral("%1 must be a date such as 2026-03-01 or 2026-03-01T14:30, not \"%2\"")
+                             .arg(what, text));
+    return moment;
+}
+
+QString takeOption(QStringList& args, const QString& name)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == name) {
+            if (i + 1 >= args.size())
+                throw UsageError(name + QStringLiteral(" needs a value"));
+            const QString value = args.takeAt(i + 1);
+            args.removeAt(i);
+            return value;
+        }
+        if (args[i].startsWith(name + QLatin1Char('='))) {
+            const QString value = args.takeAt(i).mid(name.size() + 1);
+            return value;
+        }
+    }
+    return {};
+}
+
+int editionType()
+{
+    return ReadSetting(QStringLiteral("Settings"), QStringLiteral("Type"), ConfigFilePath()) == QLatin1String("1") ? 1 : 0;
+}
 
 void needArguments(const QStringList& args, int low, int high, const QString& command)
 {

@@ -13,6 +13,7 @@
 #include "sensor/SensorBus.h"
 #include "sensor/SensorModel.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 namespace dunmere::cli {
@@ -78,5 +79,12 @@ struct Session {
 [[nodiscard]] int parseInt(const QString& text, int low, int high, const QString& what);
 [[nodiscard]] int parseAddress(const QString& text);
 void needArguments(const QStringList& args, int low, int high, const QString& command);
+// "2026-12-13" or "2026-12-13T14:30[:00]" (also with a blank), in local time. A day alone
+// stands for its start, or with endOfDay for its last moment.
+[[nodiscard]] QDateTime parseDate(const QString& text, bool endOfDay, const QString& what);
+// The value after "--name" (or in "--name=value"), taken out of args; empty when not given.
+[[nodiscard]] QString takeOption(QStringList& args, const QString& name);
+// Settings/Type: 1 is the Brix edition.
+[[nodiscard]] int editionType();
 
 }  // namespace dunmere::cli

@@ -1,5 +1,6 @@
 #include "CliUpgrade.h"
 
+#include "CliInterrupt.h"
 #include "CliOptions.h"
 #include "CliOutput.h"
 #include "CliPrompt.h"
@@ -17,15 +18,6 @@ namespace dunmere::cli {
 namespace {
 
 constexpr int BarWidth = 40;
-
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void onInterrupt(int)
-{
-    interrupted = 1;
-    // A second Ctrl-C ends the program at once.
-    std::signal(SIGINT, SIG_DFL);
-}
 
 class ConsoleReport final : public UpgradeReport {
 public:
@@ -98,7 +90,7 @@ public:
 private:
     void pollInterrupt()
     {
-        if (interrupted && upgrade_)
+        if (InterruptScope::interrupted() && upgrade_)
             upgrade_->cancel();
     }
 
@@ -151,10 +143,10 @@ int runUpgrade(CliOutput& output, Link& link, const TextSource& texts, const Upg
     ConsoleReport report(output, texts, options);
     FirmwareUpgrade upgrade(link, texts, report);
     report.setUpgrade(&upgrade);
-    interrupted = 0;
-    const auto previous = std::signal(SIGINT, onInterrupt);
-    const UpgradeResult result = upgrade.SelectFirmwareImage(options.file, record, options.address, editionType);
-    std::signal(SIGINT, previous);
+    const UpgradeResult result = [&] {
+        const InterruptScope interrupt;
+        return upgrade.SelectFirmwareImage(options.file, record, options.address, editionType);
+    }();
 
     if (!result.succeeded) {
         // The status texts said why; the last of them is the reason.

@@ -291,6 +291,7 @@ QList<JsonCase> jsonCases(const QString& f)
         {"backup", {"backup", f + "/plant"}, {"sensors"}},
         {"check", {"check", f + "/plant"}, {"sensors"}},
         {"history", {"history", "1"}, {"sensor", "changes"}, false},
+        {"report", {"report", f + "/bus.pdf"}, {"file", "written", "sensors"}, false},
         {"log", {"log", "1", "--out", f + "/data.log", "--duration", "2"}, {"file", "lines"}, false},
         {"sweep", {"sweep", "1"}, {"address", "points", "values"}, false},
         {"log-to-csv", {"log-to-csv", f + "/data.log", f + "/data.csv"}, {"log", "csv"}},

@@ -5,6 +5,8 @@
 #   link/        link/ only
 #   core         every other top-level folder (sensor/, configfile/, calibration/, sim/, ...):
 #                link/ and the core folders
+#   report/      core, and the pages' core (shell/core/, shell/pages/core/) whose reading of a
+#                sensor it reuses: it sits above them, below every window
 #   pagoline/    pagoline/ only
 #   widgets/     what every window shares: link/, core, pagoline/, widgets/
 #   */ui/        a subsystem's windows: link/, core, pagoline/, widgets/ and its own ui/
@@ -38,6 +40,8 @@ function allowed(from, to, fromPath, toPath,   own) {
     if (from == "app") return 1
     if (from == "shell") return to != "app"
     if (from == "link") return to == "link"
+    if (from == "core" && fromPath ~ /^report\//)
+        return to == "link" || to == "core" || toPath ~ /^shell\/(pages\/)?core\//
     if (from == "core") return to == "link" || to == "core"
     if (from == "pagoline") return to == "pagoline"
     if (from == "widgets") return to != "ui" && to != "shell" && to != "app"

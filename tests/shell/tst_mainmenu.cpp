@@ -60,7 +60,7 @@ private slots:
         QStringList top;
         for (QAction* a : f.bar.actions())
             top << a->objectName();
-        QCOMPARE(top, (QStringList{"mnuLanguage", "mnuCommunications", "mnuHelp", "mnuSearchSpeed", "mnuHistory"}));
+        QCOMPARE(top, (QStringList{"mnuLanguage", "mnuCommunications", "mnuHelp", "mnuSearchSpeed", "mnuHistory", "mnuReport"}));
         QCOMPARE(f.menu.childKeys("mnuLanguage"), (QStringList{"mnuLanguage1", "mnuLanguage2", "mnuLanguage3"}));
         QCOMPARE(f.menu.item("mnuLanguage3")->text(), QStringLiteral("Nederlands"));
         QCOMPARE(f.tickedKeys("mnuLanguage"), QStringList{"mnuLanguage3"});
