@@ -143,8 +143,8 @@ private slots:
     void silenceIsToldWithAdaptersInTheList()
     {
         ScriptedAdapter mute(QStringLiteral("127.0.19.8"));
-        list_.Add(false, -1, 1, QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.1"), QStringLiteral("0.0.0.0"),
-                  QStringLiteral("10.0.0.1:1"));
+        list_.Add(false, -1, 1, QStringLiteral("127.0.19.90"), QStringLiteral("127.0.19.90"), QStringLiteral("0.0.0.0"),
+                  QStringLiteral("127.0.19.90:1"));
         LoopbackNetwork net({PcAddress}, {QStringLiteral("127.0.19.8")});
         const SearchOutcome outcome = discovery_->SearchAdapters();
         QCOMPARE(outcome.found, 0);
@@ -154,8 +154,8 @@ private slots:
     void cancelInTheFirstWaitAddsNothingAndStillSaves()
     {
         const auto late = simulatedAdapter(QStringLiteral("127.0.19.6"));
-        list_.Add(false, -1, 1, QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.1"), QStringLiteral("0.0.0.0"),
-                  QStringLiteral("10.0.0.1:1"));
+        list_.Add(false, -1, 1, QStringLiteral("127.0.19.90"), QStringLiteral("127.0.19.90"), QStringLiteral("0.0.0.0"),
+                  QStringLiteral("127.0.19.90:1"));
         // Nothing answers at the address searched first; the user cancels after a second.
         LoopbackNetwork net({PcAddress, QStringLiteral("127.0.0.2")}, {QStringLiteral("127.0.19.7")});
         auto& clock = Clock::current();
