@@ -16,6 +16,7 @@
 #include "sim/TcpBridge.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QPushButton>
@@ -168,6 +169,45 @@ private slots:
         QVERIFY(f.clock.clock.runUntil([&] { return !f.main.noSensorFound(); }, 60000));
         // The search said what it found; nothing else was said.
         QCOMPARE(f.messages.join(QLatin1Char('|')), QStringLiteral("Ethernet adapters found: 1 (new in the list: 1)."));
+    }
+
+    // The status line says how the program is connected again once an adapter window is
+    // gone: over the adapter it reconnects to, or over the transport that never changed.
+    void theStatusSaysTheConnectionAfterTheAdapterWindows()
+    {
+        MainWindowFixture f("", std::nullopt, false);
+        AdapterBench bench(f, "IP");
+        LoopbackNetwork net({QStringLiteral("127.0.0.1")}, {QStringLiteral("127.0.19.99")});
+        f.main.load();
+        auto* status = f.find<QLabel>(QStringLiteral("lblConnectedVia"));
+        const QString via = QStringLiteral("en-ConnectedVia 127.0.19.60:%1").arg(bench.bridge.port());
+        QCOMPARE(status->text(), via);
+
+        f.main.menu().item(QStringLiteral("mnuSearchEA"))->trigger();
+        QVERIFY(f.main.isVisible());
+        QVERIFY(!status->isHidden());
+        QCOMPARE(status->text(), via);
+
+        f.main.menu().item(QStringLiteral("mnuEditEA"))->trigger();
+        f.main.ethernetWindows().listWindow()->close();
+        QVERIFY(f.clock.clock.runUntil([&] { return f.main.requests().AdapterRequest == 0 && !f.main.guard().busy(); }, 60000));
+        QVERIFY(f.clock.clock.runUntil([&] { return !f.main.noSensorFound(); }, 60000));
+        QVERIFY(!status->isHidden());
+        QCOMPARE(status->text(), via);
+    }
+
+    void theStatusSaysTheSerialConnectionAfterTheListWindow()
+    {
+        MainWindowFixture f;
+        AdapterBench bench(f, "COM");
+        f.main.load();
+        auto* status = f.find<QLabel>(QStringLiteral("lblConnectedVia"));
+        const QString before = status->text();
+        QVERIFY(before.startsWith(QStringLiteral("en-ConnectedVia ")));
+        f.main.menu().item(QStringLiteral("mnuEditEA"))->trigger();
+        f.main.ethernetWindows().listWindow()->close();
+        QVERIFY(!status->isHidden());
+        QCOMPARE(status->text(), before);
     }
 
     void afterASwitchToASerialPortTheListWindowAsksForNoAdapter()
