@@ -139,6 +139,7 @@ private slots:
     void logStartedAndStoppedHasHeaderAndLinesForEveryRow();
     void failedFlushIsToldOnceAndLosesNothing();
     void exportCsvWritesTheTrend();
+    void exportWhileLoggingHoldsEveryReading();
     void closingRestoresTheMainWindow();
     void closingWithAnUnwritableLogAsksFirst_data();
     void closingWithAnUnwritableLogAsksFirst();
@@ -451,6 +452,33 @@ void TestFrmData::exportCsvWritesTheTrend()
     // After the sensor fell silent: no reading, so no number.
     QVERIFY(!lines.last().contains(QLatin1String("-99")));
     QCOMPARE(lines.last().section(u',', 1), QStringLiteral(",,,,,,,"));
+}
+
+// Logging asks for the ticked readings only in the log; the trend and its export keep the
+// others.
+void TestFrmData::exportWhileLoggingHoldsEveryReading()
+{
+    WindowFixture f(QStringLiteral("3:89:AAAA0003:Mixer"));
+    f.pass(2500);
+    QVERIFY(!f.find<QCheckBox>(QStringLiteral("CheckReading_2"))->isChecked());
+    QVERIFY(!f.find<QCheckBox>(QStringLiteral("CheckReading_7"))->isChecked());
+    QTest::mouseClick(f.find<QPushButton>(QStringLiteral("CmdLog")), Qt::LeftButton);
+    QVERIFY(f.window->log().Logging || f.window->log().LogStartPending);
+    f.pass(10000);
+    QVERIFY(f.window->log().Logging);
+    QTest::mouseClick(f.find<QPushButton>(QStringLiteral("CmdExportCsv")), Qt::LeftButton);
+    QFile file(f.dir.filePath(QStringLiteral("trend.csv")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList title = lines.first().split(u',');
+    const qsizetype second = title.indexOf(QStringLiteral("3 Mixer - Filtered Unscaled 2"));
+    const qsizetype material = title.indexOf(QStringLiteral("3 Mixer - Material Temperature °C"));
+    QVERIFY(second > 0 && material > 0);
+    QVERIFY(lines.size() > 10);
+    for (const QString& line : lines.mid(lines.size() - 5)) {
+        const QStringList cells = line.split(u',');
+        QVERIFY2(!cells.value(second).isEmpty() && !cells.value(material).isEmpty(), qPrintable(line));
+    }
 }
 
 void TestFrmData::closingRestoresTheMainWindow()
