@@ -1,6 +1,7 @@
 // The data window driven as a user drives it, on the simulated bus and the virtual clock:
 // the rate list by rows in use, the raw graph question answered No, the time labels and the
-// graph, pausing, a log started and stopped with CmdLog and read back, the CSV export and
+// graph, pausing, a log started and stopped with CmdLog and read back, the CSV export (and the
+// sampling that goes on while its file dialog is open) and
 // closing back to the main window.
 
 #include "ChosenFiles.h"
@@ -140,6 +141,7 @@ private slots:
     void failedFlushIsToldOnceAndLosesNothing();
     void exportCsvWritesTheTrend();
     void exportWhileLoggingHoldsEveryReading();
+    void samplingGoesOnWhileTheExportDialogIsOpen();
     void closingRestoresTheMainWindow();
     void closingWithAnUnwritableLogAsksFirst_data();
     void closingWithAnUnwritableLogAsksFirst();
@@ -479,6 +481,35 @@ void TestFrmData::exportWhileLoggingHoldsEveryReading()
         const QStringList cells = line.split(u',');
         QVERIFY2(!cells.value(second).isEmpty() && !cells.value(material).isEmpty(), qPrintable(line));
     }
+}
+
+// The user takes half a minute over the export's file name: the graph and the log go on
+// meanwhile, with no gap.
+void TestFrmData::samplingGoesOnWhileTheExportDialogIsOpen()
+{
+    WindowFixture f(QStringLiteral("3:89"));
+    f.pass(1500);
+    QTest::mouseClick(f.find<QPushButton>(QStringLiteral("CmdLog")), Qt::LeftButton);
+    f.pass(5000);
+    const auto& trend = f.window->acquisition().trend();
+    int samplesWhileOpen = -1;
+    f.dialogs.pathFor = [&](const QString& name) {
+        if (!name.endsWith(QLatin1String(".csv")))
+            return f.logPath;
+        const int before = trend.writePosition();
+        f.pass(30000);
+        samplesWhileOpen = (trend.writePosition() - before + TrendStore::Samples) % TrendStore::Samples;
+        return f.dir.filePath(QStringLiteral("trend.csv"));
+    };
+    QTest::mouseClick(f.find<QPushButton>(QStringLiteral("CmdExportCsv")), Qt::LeftButton);
+    QVERIFY2(samplesWhileOpen >= 29, qPrintable(QString::number(samplesWhileOpen)));
+    f.pass(3000);
+    QTest::mouseClick(f.find<QPushButton>(QStringLiteral("CmdLog")), Qt::LeftButton);
+    // One line a second from start to stop, none missing.
+    const QList<double> seconds = sampleSeconds({f.logPath});
+    QVERIFY(seconds.size() >= 37);
+    for (qsizetype i = 1; i < seconds.size(); ++i)
+        QVERIFY2(seconds[i] - seconds[i - 1] < 1.5, qPrintable(QStringLiteral("%1 after %2").arg(seconds[i]).arg(seconds[i - 1])));
 }
 
 void TestFrmData::closingRestoresTheMainWindow()
