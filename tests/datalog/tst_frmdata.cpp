@@ -1,8 +1,7 @@
 // The data window driven as a user drives it, on the simulated bus and the virtual clock:
 // the rate list by rows in use, the raw graph question answered No, the time labels and the
 // graph, pausing, a log started and stopped with CmdLog and read back, the CSV export (and the
-// sampling that goes on while its file dialog is open) and
-// closing back to the main window.
+// sampling that goes on while its file dialog is open) and closing back to the main window.
 
 #include "ChosenFiles.h"
 #include "DatalogFixture.h"
