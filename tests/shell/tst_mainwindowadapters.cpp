@@ -255,8 +255,8 @@ private slots:
         QTest::mouseClick(window->cmdResetIP(), Qt::LeftButton);
 
         QCOMPARE(seen, (QStringList{
-                           QStringLiteral("Asking 127.0.19.61 for its hardware address from local address 127.0.0.1 (1 of 2)…"),
-                           QStringLiteral("Asking 127.0.19.61 for its hardware address from local address 127.0.0.2 (2 of 2)…")}));
+                           QStringLiteral("Asking 127.0.19.61 for its hardware address from local address 127.0.0.1 (1\u00a0of\u00a02)…"),
+                           QStringLiteral("Asking 127.0.19.61 for its hardware address from local address 127.0.0.2 (2\u00a0of\u00a02)…")}));
         QVERIFY(onlyCancelLive);
         QCOMPARE(clock.nowMs() - start, cancel ? 16000 : 30000);
         QVERIFY(!window->lblResetProgress()->isVisible() && !progress->isVisible());
