@@ -45,7 +45,6 @@ FrmReport::FrmReport(QWidget* parent, const TextSource& texts)
     layout->addWidget(label_);
     layout->addWidget(bar_);
     layout->addWidget(cancel_, 0, Qt::AlignRight);
-    connect(cancel_, &QPushButton::clicked, this, [this] { cancelled_ = true; });
     shown = this;
 }
 
@@ -73,10 +72,17 @@ FrmReport::Outcome FrmReport::run(QWidget* parent, ReportEnvironment& env, const
     std::optional<BusReport> report;
     {
         InputHold hold(InputHold::Kind::Procedure, {window.cancel_});
-        hold.setOnClose([&window](QObject*) { window.cancelled_ = true; });
+        // A sensor's reading is some 45 exchanges: Cancel ends it at the next one, not after them.
+        auto stop = [&window, &env] {
+            window.cancelled_ = true;
+            env.link.stopProcedure();
+        };
+        hold.setOnClose([stop](QObject*) { stop(); });
+        connect(window.cancel_, &QPushButton::clicked, &window, stop);
         window.show();
         window.readingSensor(0, int(addresses.size()), addresses.value(0));
         report = ReadBusReport(env, addresses, window);
+        env.link.resumeAfterStop();
         if (report) {
             window.label_->setText(texts.text(QStringLiteral("ReportWriting")));
             window.bar_->setValue(int(addresses.size()));

@@ -121,12 +121,16 @@ private slots:
         QVERIFY(earlier.open(QIODevice::WriteOnly));
         earlier.write("the report of the last visit");
         earlier.close();
+        qsizetype sentAtCancel = -1;
         r.clickReport([&] {
+            sentAtCancel = r.f.bus.received().size();
             if (close)
                 r.f.main.close();
             else
                 QTest::mouseClick(FrmReport::current()->findChild<QPushButton*>(QStringLiteral("CmdReportCancel")), Qt::LeftButton);
         });
+        // At most the exchange under way, not the rest of the sensor's reading.
+        QVERIFY2(r.f.bus.received().size() <= sentAtCancel + 1, qPrintable(QString::number(r.f.bus.received().size() - sentAtCancel)));
         QCOMPARE(r.file(), QByteArray("the report of the last visit"));
         QCOMPARE(QDir(r.files.path()).entryList(QDir::Files), QStringList{QStringLiteral("visit.pdf")});
         if (close) {
