@@ -122,7 +122,8 @@ private:
     void exportCsv();
     [[nodiscard]] QString documentsFolder() const;
     // A file to write, asked in the documents folder's Dunmere folder; empty when cancelled.
-    [[nodiscard]] QString chooseFile(const QString& proposedName, const QString& filter);
+    // The file dialog, titled with what it is for.
+    [[nodiscard]] QString chooseFile(const QString& title, const QString& proposedName, const QString& filter);
     [[nodiscard]] QString t(const char* key) const;
 
     DataWindowContext ctx_;

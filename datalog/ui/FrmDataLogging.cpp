@@ -111,9 +111,14 @@ QString FrmData::documentsFolder() const
     return folder;
 }
 
-QString FrmData::chooseFile(const QString& proposedName, const QString& filter)
+QString FrmData::chooseFile(const QString& title, const QString& proposedName, const QString& filter)
 {
-    return ctx_.dialogs ? ctx_.dialogs->saveFile(documentsFolder(), proposedName, filter) : QString();
+    if (!ctx_.dialogs)
+        return {};
+    ctx_.dialogs->setTitle(title);
+    const QString path = ctx_.dialogs->saveFile(documentsFolder(), proposedName, filter);
+    ctx_.dialogs->setTitle({});
+    return path;
 }
 
 void FrmData::onCmdLog()
@@ -138,7 +143,7 @@ void FrmData::setLoggingControlsEnabled(bool enabled)
 
 void FrmData::OpenLogFile()
 {
-    const QString path = logFileName(chooseFile(QStringLiteral("Dunmere-Log"), LogFilter));
+    const QString path = logFileName(chooseFile(t("LangLogging"), QStringLiteral("Dunmere-Log"), LogFilter));
     if (!path.isEmpty()) {
         log_.setPath(path);
         syncTicked();
@@ -219,7 +224,7 @@ bool FrmData::settlePendingLines()
         if (ctx_.messages.show(writeAgain, MessageButtons::YesNo))
             continue;
         if (ctx_.messages.show(t("LangDownload") + QLatin1Char('?'), MessageButtons::YesNo)) {
-            const QString other = logFileName(chooseFile(QStringLiteral("Dunmere-Log"), LogFilter));
+            const QString other = logFileName(chooseFile(t("LangLogging"), QStringLiteral("Dunmere-Log"), LogFilter));
             if (!other.isEmpty() && log_.WritePendingTo(other))
                 return true;
             continue;
@@ -270,7 +275,7 @@ void FrmData::showFlushOutcome(DataLog::FlushOutcome outcome)
 
 void FrmData::exportCsv()
 {
-    const QString path = chooseFile(QStringLiteral("Dunmere-Trend.csv"), CsvFilter);
+    const QString path = chooseFile(CmdExportCsv->text(), QStringLiteral("Dunmere-Trend.csv"), CsvFilter);
     if (path.isEmpty())
         return;
     if (QFileInfo::exists(path)

@@ -480,6 +480,8 @@ void TestFrmData::exportWhileLoggingHoldsEveryReading()
         const QStringList cells = line.split(u',');
         QVERIFY2(!cells.value(second).isEmpty() && !cells.value(material).isEmpty(), qPrintable(line));
     }
+    // Each file dialog says what it is for.
+    QCOMPARE(f.dialogs.titles, (QStringList{QStringLiteral("Logging"), QStringLiteral("Data CSV")}));
 }
 
 // The user takes half a minute over the export's file name: the graph and the log go on
