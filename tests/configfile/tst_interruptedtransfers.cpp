@@ -190,10 +190,14 @@ private slots:
                 }
                 switch (cut) {
                 case Cut::Silent:
-                    // Silent before the first write: nothing written; after it: failed.
+                    // Silent before the first write: nothing written; after it: failed; only
+                    // while the sensor is read back after every write took: restored.
+                    if (allAsFile) {
+                        QVERIFY2(compared && outcome == RestoreOutcome::Restored, qPrintable(where));
+                        break;
+                    }
                     QVERIFY2(outcome == RestoreOutcome::NoSensor || outcome == RestoreOutcome::WriteFailed, qPrintable(where));
                     QVERIFY2(outcome != RestoreOutcome::NoSensor || after == before, qPrintable(where));
-                    QVERIFY2(!allAsFile, qPrintable(where));
                     break;
                 case Cut::Close: QVERIFY2(outcome == RestoreOutcome::CutShort, qPrintable(where)); break;
                 case Cut::Question:
