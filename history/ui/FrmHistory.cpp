@@ -21,14 +21,20 @@ namespace dunmere {
 
 namespace {
 
-// The restore's progress on the window's bar, shown while it runs.
-class BarReport final : public TransferReport {
+// The restore's progress on the window's bar, shown while it runs, and the values it would
+// change in the window's table while the user is asked.
+class RestoreReport final : public TransferReport {
 public:
-    explicit BarReport(QProgressBar* bar) : bar_(bar) {}
+    RestoreReport(QProgressBar* bar, std::function<void(const QList<ValueDifference>&)> show)
+        : bar_(bar), show_(std::move(show))
+    {
+    }
     void progress(int percent) override { bar_->setValue(percent); }
+    void differences(const QList<ValueDifference>& differences) override { show_(differences); }
 
 private:
     QProgressBar* bar_;
+    std::function<void(const QList<ValueDifference>&)> show_;
 };
 
 QString localTime(const QDateTime& t) { return t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
@@ -285,6 +291,7 @@ void FrmHistory::fillSnapshots()
         listCompareB_->addItem(caption, s.id);
     }
     listCompareA_->setCurrentIndex(qMax(0, listCompareA_->findData(chosenA)));
+    tableSnapshots_->setCurrentCell(listCompareA_->currentIndex(), 0);
     listCompareB_->setCurrentIndex(qMax(0, listCompareB_->findData(chosenB)));
     tableSnapshots_->resizeColumnsToContents();
     tableDifferences_->setRowCount(0);
@@ -350,11 +357,13 @@ void FrmHistory::restore()
     cmdCompare_->setEnabled(false);
     progress_->setValue(0);
     progress_->show();
-    BarReport bar(progress_);
+    RestoreReport report(progress_, [this](const QList<ValueDifference>& differences) {
+        showDifferences(differences, t("HistoryWithSensor"));
+    });
     // The comparison, the confirmation, the writes and the message that sums them up are the
     // configuration restore's own.
     const bool ran = access_.runOnSelectedSensor([&](Link& link, const SelectedSensor& sensor) {
-        TransferEnvironment env{link, texts_, sensor.language, {}, &messages_, &bar};
+        TransferEnvironment env{link, texts_, sensor.language, {}, &messages_, &report};
         (void)RestoreSnapshot(env, chosen, sensor.check, sensor.brixRow, sensor.locked);
     });
     progress_->hide();
