@@ -184,6 +184,18 @@ void TestCliHistory::restoreConfigStoresTheConfigurationAfterIt()
     QCOMPARE(valueOf(all.at(1), 13), QStringLiteral("5"));
     QCOMPARE(all.at(0)[QStringLiteral("procedure")].toString(), QStringLiteral("restore"));
     QCOMPARE(valueOf(all.at(0), 13), saved);
+    // The restore's write of the value changed since, with the value before and the reply.
+    bool found = false;
+    for (const QJsonValue row : changes()) {
+        if (row[QStringLiteral("procedure")].toString() != QLatin1String("restore") || row[QStringLiteral("parameter")].toInt() != 13)
+            continue;
+        QCOMPARE(row[QStringLiteral("before")].toString(), QStringLiteral("5"));
+        QCOMPARE(row[QStringLiteral("sent")].toString(), saved);
+        QCOMPARE(row[QStringLiteral("outcome")].toString(), QStringLiteral("answered"));
+        found = true;
+        break;
+    }
+    QVERIFY(found);
 }
 
 void TestCliHistory::badArgumentsAreRefused_data()

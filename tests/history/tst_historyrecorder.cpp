@@ -390,7 +390,20 @@ private slots:
                  SaveOutcome::Saved);
         const QString saved = f.store.lastStoredValue(QStringLiteral("AB123456"), 13);
         (void)f.link.WriteParameter(3, QStringLiteral("W13"), QStringLiteral("4"), QString());
+        f.bus.clearReceived();
         QCOMPARE(RestoreSensorConfiguration(env, 3, path, f.check()), RestoreOutcome::Restored);
+        // A row for every value sent, with the value before, the reply and the procedure.
+        QList<ChangeRow> rows;
+        for (const ChangeRow& c : f.store.changes(QStringLiteral("AB123456"))) {
+            if (c.procedure == Procedure::Restore)
+                rows.prepend(c);
+        }
+        QCOMPARE(rows.size(), f.writesHeard().size());
+        const auto delay = std::find_if(rows.cbegin(), rows.cend(), [](const ChangeRow& c) { return c.parameter == 13; });
+        QVERIFY(delay != rows.cend());
+        QCOMPARE(delay->before, QStringLiteral("4"));
+        QCOMPARE(delay->sent, saved);
+        QCOMPARE(delay->state, ReplyState::Answered);
         const QList<Snapshot> snapshots = f.store.snapshots(QStringLiteral("AB123456"));
         QCOMPARE(snapshots.size(), 3);  // the save's, before the restore, after it
         QCOMPARE(snapshots[1].procedure, Procedure::Restore);
