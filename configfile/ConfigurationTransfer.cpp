@@ -318,8 +318,10 @@ RestoreResult RestoreConfiguration(TransferEnvironment& env, int address, const 
         // value the file holds empty or a lock is.
         if (o.why == LeftOut::NotInFile && (o.id > LanguageValue || source.writes == RestoreWrites::Differing))
             continue;
-        leftOut << RestoredLabel(o.id, file.brixCoefficients, env.texts) + QStringLiteral(" (") + LeftOutText(o.why, env.texts)
-                       + QLatin1Char(')');
+        const QString why = o.why == LeftOut::OtherSensor && source.writes == RestoreWrites::Differing
+                                ? env.texts.text(QStringLiteral("ConfigFileOtherSensorStored"))
+                                : LeftOutText(o.why, env.texts);
+        leftOut << RestoredLabel(o.id, file.brixCoefficients, env.texts) + QStringLiteral(" (") + why + QLatin1Char(')');
     }
     if (!leftOut.isEmpty())
         summary << env.texts.text(QStringLiteral("ConfigFileLeftOut")).arg(leftOut.join(QStringLiteral(", ")));

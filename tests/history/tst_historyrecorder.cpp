@@ -376,6 +376,17 @@ private slots:
         QCOMPARE(snapshots[0].procedure, Procedure::SnapshotRestore);
         QCOMPARE(snapshots[0].values.value(13), earlier.values.value(13));
         QCOMPARE(snapshots[0].values.value(16), QStringLiteral("3"));
+
+        // Onto another sensor the water and air references stay as they are, and it says why.
+        Snapshot other = earlier;
+        other.identity = QStringLiteral("ZZ000000");
+        QVERIFY(other.values.contains(10));
+        (void)f.link.WriteParameter(3, QStringLiteral("W10"), QStringLiteral("700"), QString());
+        f.bus.clearReceived();
+        QCOMPARE(RestoreSnapshot(env, other, f.check(), false, false).outcome, RestoreOutcome::Restored);
+        QVERIFY(f.writesHeard().isEmpty());
+        QVERIFY2(messages.shown.last().contains(QStringLiteral("Water (the stored configuration comes from another sensor)")),
+                 qPrintable(messages.shown.last()));
     }
 
     // A file restore reads the sensor before the writes and after them: both configurations
