@@ -231,9 +231,11 @@ int restore(Session& s, QStringList args)
     s.output.set(QStringLiteral("failed"), numbers(result.refused));
     s.output.set(QStringLiteral("stillDiffer"), numbers(result.stillDiffer));
     s.output.line(QStringLiteral("%1 values written").arg(result.written));
-    if (result.outcome == RestoreOutcome::Restored)
-        return ExitOk;
-    s.output.noteError(QStringLiteral("Upload Failed Please Retry"));
+    switch (result.outcome) {
+    case RestoreOutcome::Restored: return ExitOk;
+    case RestoreOutcome::WriteFailed: s.output.noteError(QStringLiteral("Upload Failed Please Retry")); break;
+    default: s.output.noteError(s.output.lastMessage()); break;  // the sensor fell silent: said so
+    }
     return ExitFailure;
 }
 
