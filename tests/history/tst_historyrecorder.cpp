@@ -6,6 +6,8 @@
 // values are sent) and the configurations read before and after a restore. The window and the
 // command line have tests of their own.
 
+#include "../configfile/ConfigFileExamples.h"
+#include "../configfile/ConfigFileFixture.h"
 #include "RecordingMessages.h"
 #include "TestTexts.h"
 #include "VirtualClockFixture.h"
@@ -387,6 +389,76 @@ private slots:
         QVERIFY(f.writesHeard().isEmpty());
         QVERIFY2(messages.shown.last().contains(QStringLiteral("Water (the stored configuration comes from another sensor)")),
                  qPrintable(messages.shown.last()));
+    }
+
+    // Interrupted at every exchange (silent from k, "?" at k, closed at k): every parameter
+    // holds its value before or the stored one, the value the history lacks is never sent, and
+    // the outcome says which.
+    void interruptedRestoreLeavesEveryParameterOldOrAsStored()
+    {
+        const SensorCase c = type89Brix();
+        Snapshot stored;
+        stored.identity = c.sensor.identity;
+        for (auto it = c.parameters.constBegin(); it != c.parameters.constEnd(); ++it) {
+            if (IsConfigurationParameter(it.key()))
+                stored.values.insert(it.key(), *RecordedValue(it.key(), *it));
+        }
+        stored.values.remove(14);  // not read then
+        QMap<int, QString> before = c.parameters;
+        for (const int p : {8, 13, 14, 77, 26})
+            before[p] = QStringLiteral("1");
+        const QString ini = QDir(ShippedDataFolder()).filePath(QStringLiteral("config.ini"));
+        const LanguageSectionTexts english(0, ini);
+        bool lackingSent = false;
+        const auto restore = [&](Cut cut, int k, QMap<int, QString>& after, int* exchanges) {
+            Interrupted s(c.sensor.address, cut, k);
+            s.sensor.identification = c.sensor.identity + QStringLiteral(" Press line          ");
+            s.sensor.parameters = before;
+            s.sensor.blocks = c.blocks;
+            RecordingMessages messages;
+            TransferEnvironment env{s.link, english, 0, ini, &messages, nullptr};
+            const RestoreOutcome outcome = RestoreSnapshot(env, stored, {c.sensor, true}, true, false).outcome;
+            after = s.sensor.parameters;
+            if (exchanges)
+                *exchanges = s.exchanges;
+            lackingSent = lackingSent || s.sensor.writtenParameters().contains(14);
+            return outcome;
+        };
+        QMap<int, QString> restored;
+        int total = 0;
+        QCOMPARE(restore(Cut::None, 0, restored, &total), RestoreOutcome::Restored);
+        for (const int p : {8, 13, 77, 26})
+            QCOMPARE(restored.value(p), stored.values.value(p));
+        QCOMPARE(restored.value(14), QStringLiteral("1"));
+        for (const Cut cut : EveryCut) {
+            for (int k = 0; k < total; ++k) {
+                const QString where = cutAt(cut, k);
+                QMap<int, QString> after;
+                const RestoreOutcome outcome = restore(cut, k, after, nullptr);
+                bool allAsStored = true;
+                for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                    const QString now = after.value(it.key());
+                    QVERIFY2(now == *it || now == restored.value(it.key()),
+                             qPrintable(where + QStringLiteral(": parameter %1 holds %2").arg(it.key()).arg(now)));
+                    allAsStored = allAsStored && now == restored.value(it.key());
+                }
+                switch (cut) {
+                case Cut::Silent:
+                    QVERIFY2(allAsStored ? outcome == RestoreOutcome::Restored
+                                         : outcome == RestoreOutcome::NoSensor || outcome == RestoreOutcome::WriteFailed,
+                             qPrintable(where));
+                    break;
+                case Cut::Close: QVERIFY2(outcome == RestoreOutcome::CutShort, qPrintable(where)); break;
+                case Cut::Question:
+                    QVERIFY2(outcome != RestoreOutcome::CutShort && outcome != RestoreOutcome::Cancelled, qPrintable(where));
+                    if (outcome == RestoreOutcome::Restored && !allAsStored)
+                        QVERIFY2(after == before, qPrintable(where));  // refused before the comparison
+                    break;
+                case Cut::None: break;
+                }
+            }
+        }
+        QVERIFY(!lackingSent);
     }
 
     // A file restore reads the sensor before the writes and after them: both configurations
