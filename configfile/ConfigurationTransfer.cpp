@@ -290,7 +290,8 @@ RestoreResult RestoreConfiguration(TransferEnvironment& env, int address, const 
     // value took (one acknowledged but not held counts as not taken).
     bool silentAfter = false;
     if (check && !plan.writes.isEmpty()) {
-        const SensorValues after = ReadSensorValues(env.link, target, layout, env.language);
+        const SensorValues after =
+            ReadSensorValues(env.link, target, layout, env.language, [&](int p) { progress(env, 90 + (p - 40) / 5); });
         if (after.cutShort || state.ProgramClosing)
             return end(RestoreOutcome::CutShort);
         const ConfigurationFileData now = AsFileData(after, *identity, env.language);

@@ -50,8 +50,11 @@ std::optional<QList<ValueDifference>> CompareWithSensor(TransferEnvironment& env
                                                         const RestoreCheck& check, bool brixRow)
 {
     const ConfigurationFileData source = SnapshotAsFileData(snapshot, brixRow);
-    const SensorValues present = ReadSensorValues(env.link, check.sensor, {source.brixCoefficients, check.anySmoothing},
-                                                  env.language);
+    const SensorValues present =
+        ReadSensorValues(env.link, check.sensor, {source.brixCoefficients, check.anySmoothing}, env.language, [&](int p) {
+            if (env.report)
+                env.report->progress(p);
+        });
     const bool silent = std::any_of(present.values.cbegin(), present.values.cend(),
                                     [](const TypedValue& v) { return v.absence == Absence::NoReply; });
     if (present.cutShort || silent)

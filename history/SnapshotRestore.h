@@ -21,8 +21,8 @@ namespace dunmere {
 [[nodiscard]] QList<ValueDifference> CompareSnapshots(const Snapshot& from, const Snapshot& onto, bool brixRow,
                                                       const TextSource& texts);
 
-// Reads the sensor (check) and compares the stored configuration with it; nothing when the
-// sensor did not answer every read.
+// Reads the sensor (check) and compares the stored configuration with it, the reading's
+// progress on env's report; nothing when the sensor did not answer every read.
 [[nodiscard]] std::optional<QList<ValueDifference>> CompareWithSensor(TransferEnvironment& env, const Snapshot& snapshot,
                                                                       const RestoreCheck& check, bool brixRow);
 

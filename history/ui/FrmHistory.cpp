@@ -21,16 +21,20 @@ namespace dunmere {
 
 namespace {
 
-// The restore's progress on the window's bar, shown while it runs, and the values it would
-// change in the window's table while the user is asked.
-class RestoreReport final : public TransferReport {
+// The reading's progress on the window's bar, shown while it runs, and the values a restore
+// would change in the window's table while the user is asked.
+class WindowReport final : public TransferReport {
 public:
-    RestoreReport(QProgressBar* bar, std::function<void(const QList<ValueDifference>&)> show)
+    WindowReport(QProgressBar* bar, std::function<void(const QList<ValueDifference>&)> show)
         : bar_(bar), show_(std::move(show))
     {
     }
     void progress(int percent) override { bar_->setValue(percent); }
-    void differences(const QList<ValueDifference>& differences) override { show_(differences); }
+    void differences(const QList<ValueDifference>& differences) override
+    {
+        if (show_)
+            show_(differences);
+    }
 
 private:
     QProgressBar* bar_;
@@ -335,10 +339,15 @@ void FrmHistory::compare()
     std::optional<QList<ValueDifference>> differences;
     const Snapshot chosen = *a;
     cmdCompare_->setEnabled(false);
+    cmdRestore_->setEnabled(false);
+    progress_->setValue(0);
+    progress_->show();
+    WindowReport report(progress_, {});
     const bool ran = access_.runOnSelectedSensor([&](Link& link, const SelectedSensor& sensor) {
-        TransferEnvironment env{link, texts_, sensor.language, {}, &messages_, nullptr};
+        TransferEnvironment env{link, texts_, sensor.language, {}, &messages_, &report};
         differences = CompareWithSensor(env, chosen, sensor.check, sensor.brixRow);
     });
+    progress_->hide();
     reload();
     if (!ran || !differences) {
         message(t("LangCommsError"));
@@ -357,7 +366,7 @@ void FrmHistory::restore()
     cmdCompare_->setEnabled(false);
     progress_->setValue(0);
     progress_->show();
-    RestoreReport report(progress_, [this](const QList<ValueDifference>& differences) {
+    WindowReport report(progress_, [this](const QList<ValueDifference>& differences) {
         showDifferences(differences, t("HistoryWithSensor"));
     });
     // The comparison, the confirmation, the writes and the message that sums them up are the
