@@ -5,6 +5,7 @@
 #include "link/LinkObserver.h"
 #include "link/Messages.h"
 #include "link/ValueFormat.h"
+#include "link/WritingProcedure.h"
 
 namespace dunmere {
 
@@ -46,6 +47,7 @@ BrixCalibrationWrite WriteBrixCalibration(Link& link, int address, const std::ar
             return result;
         }
     }
+    WritingProcedure::planWrites(int(wire.size()));
     QStringList lost;
     for (size_t i = 0; i < wire.size(); ++i) {
         const QString prefix = QStringLiteral("W") + QString::number(FirstParameter + int(i));

@@ -6,6 +6,7 @@
 #include "link/Messages.h"
 #include "link/NumberRules.h"
 #include "link/ValueFormat.h"
+#include "link/WritingProcedure.h"
 
 #include <QStringList>
 
@@ -26,12 +27,6 @@ SensorCalibration readCalibrationReplies(Link& link, int address)
 }  // namespace
 
 QString WireNumber(const QString& text) { return WireValue(FormatNumber(text)); }
-
-bool WriteAcknowledged(const QString& reply)
-{
-    const QString t = reply.trimmed();
-    return !t.isEmpty() && t != FailureText && t != QLatin1String("?");
-}
 
 bool ReadBackMatches(const QString& reply, const QString& written)
 {
@@ -117,6 +112,7 @@ CalibrationWrite WriteMoistureCalibration(Link& link, int address, const QString
         result.message = invalid + QStringLiteral("SSD Value");
         return result;
     }
+    WritingProcedure::planWrites(ssdValue.isEmpty() ? 3 : 4);
     QStringList lost;
     auto write = [&](const char* prefix, const QString& value, const char* name) {
         if (!WriteAcknowledged(link.WriteParameter(address, QString::fromLatin1(prefix), value, QString::fromLatin1(name))))

@@ -46,8 +46,6 @@ struct CalibrationWrite {
 // A box's text as it goes on the wire: the number formatter's four decimals, always with "."
 // (empty for a non-number).
 [[nodiscard]] QString WireNumber(const QString& text);
-// The sensor took a write: a reply that is neither silence ("-99") nor "?".
-[[nodiscard]] bool WriteAcknowledged(const QString& reply);
 // The sensor's reply shows what was written (a wire number): the same number at the
 // precision of the coarser of the two, so a sensor that keeps fewer decimals still agrees.
 [[nodiscard]] bool ReadBackMatches(const QString& reply, const QString& written);

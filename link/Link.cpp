@@ -58,6 +58,26 @@ void Link::blockForClosing()
     state_.ProgramClosing = true;
 }
 
+bool WriteAcknowledged(const QString& reply)
+{
+    const QString t = reply.trimmed();
+    return !t.isEmpty() && t != FailureText && t != QLatin1String("?");
+}
+
+void Link::stopProcedure()
+{
+    state_.SendBlocked = true;
+    state_.ReceiveBlocked = true;
+}
+
+void Link::resumeAfterStop()
+{
+    if (state_.ProgramClosing)
+        return;
+    state_.SendBlocked = false;
+    state_.ReceiveBlocked = false;
+}
+
 void Link::ClearIPMode() { state_.IPMode = false; }
 
 QString Link::text(const char* key) const

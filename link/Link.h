@@ -22,6 +22,9 @@ enum class ReplyFit;
 
 inline const QString FailureText = QStringLiteral("-99");
 
+// The sensor took a write or an action: a reply that is neither silence ("-99") nor "?".
+[[nodiscard]] bool WriteAcknowledged(const QString& reply);
+
 class Link final : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +53,10 @@ public:
 
     // Closing: every wait ends early and nothing more is sent.
     void blockForClosing();
+    // The user stopped the procedure under way (its window closes, the program goes on): like
+    // closing until resumeAfterStop(), which the procedure's end calls.
+    void stopProcedure();
+    void resumeAfterStop();
 
     void Net_Send(int address, int frameCode, const QString& text);
     void Net_SendBytes(int address, int frameCode, const QByteArray& payload);

@@ -22,10 +22,19 @@ bool isWrite(const QByteArray& frame)
 }  // namespace
 
 WritingProcedure::WritingProcedure(InputHold& hold, Link& link, const TextSource& texts, Messages* messages,
-                                   QString sensorLine, Leaves leaves)
-    : texts_(texts), messages_(messages), sensorLine_(std::move(sensorLine)), leaves_(leaves), outer_(current)
+                                   QString sensorLine, Leaves leaves, Stops stops)
+    : link_(link), texts_(texts), messages_(messages), sensorLine_(std::move(sensorLine)), leaves_(leaves), stops_(stops),
+      outer_(current)
 {
-    hold.setWriting([this] { return askFinish(); }, [&link] { link.blockForClosing(); });
+    hold.setWriting([this] { return askFinish(); },
+                    [this] {
+                        if (stops_ == Stops::Program) {
+                            link_.blockForClosing();
+                            return;
+                        }
+                        stopped_ = true;
+                        link_.stopProcedure();
+                    });
     counting_ = QObject::connect(&link, &Link::traffic, [this](bool outgoing, const QByteArray& frame) {
         if (outgoing && isWrite(frame))
             ++written_;
@@ -37,6 +46,8 @@ WritingProcedure::~WritingProcedure()
 {
     QObject::disconnect(counting_);
     current = outer_;
+    if (stopped_)
+        link_.resumeAfterStop();
 }
 
 void WritingProcedure::planWrites(int writes)

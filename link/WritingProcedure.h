@@ -20,10 +20,15 @@ public:
         Firmware,  // the sensor without complete firmware
     };
 
+    enum class Stops {
+        Program,    // "stop now" closes the program: the link stays blocked
+        Procedure,  // only the procedure's window closes: the link is free again at its end
+    };
+
     // sensorLine names the sensor in the question. Without messages nothing is asked and the
     // procedure finishes.
     WritingProcedure(InputHold& hold, Link& link, const TextSource& texts, Messages* messages, QString sensorLine,
-                     Leaves leaves = Leaves::Values);
+                     Leaves leaves = Leaves::Values, Stops stops = Stops::Program);
     ~WritingProcedure();
     WritingProcedure(const WritingProcedure&) = delete;
     WritingProcedure& operator=(const WritingProcedure&) = delete;
@@ -39,10 +44,13 @@ public:
 private:
     [[nodiscard]] bool askFinish() const;
 
+    Link& link_;
     const TextSource& texts_;
     Messages* messages_;
     QString sensorLine_;
     Leaves leaves_;
+    Stops stops_;
+    bool stopped_ = false;
     int written_ = 0;
     int planned_ = 0;
     QMetaObject::Connection counting_;

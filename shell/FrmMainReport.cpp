@@ -9,7 +9,7 @@
 #include "language/LanguageTexts.h"
 #include "link/DataFolder.h"
 #include "link/Link.h"
-#include "report/ui/FrmReport.h"
+#include "shell/report/FrmReport.h"
 
 namespace dunmere {
 

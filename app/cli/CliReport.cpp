@@ -4,8 +4,8 @@
 #include "CliSession.h"
 
 #include "calibration/CalibrationStore.h"
-#include "report/BusReportReading.h"
-#include "report/ReportPdf.h"
+#include "shell/report/core/BusReportReading.h"
+#include "shell/report/core/ReportPdf.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

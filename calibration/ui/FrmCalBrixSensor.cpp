@@ -6,6 +6,7 @@
 
 #include "FrmSeedPointCalc.h"
 #include "PointGrid.h"
+#include "SensorWriteScope.h"
 #include "calibration/BrixPoints.h"
 #include "link/Link.h"
 #include "link/Messages.h"
@@ -14,6 +15,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <optional>
 
 namespace dunmere {
 
@@ -32,7 +35,11 @@ bool FrmCalBrix::tick()
         state_.sensorChanged(setup_.sensors[entry].address);
         ListSensor->setEnabled(true);
     }
+    std::optional<SensorWriteScope> writeScope;
+    if (state_.writeRequest)
+        writeScope.emplace(link_, texts_, messages_, state_.address, ListSensor->currentText());
     const BrixTickReport report = state_.tick(link_, texts_, !stored_->firstCalibration());
+    writeScope.reset();
     applyTick(report);
     // A program that is closing sends nothing more: the window leaves for it to end.
     return report.leave || link_.state().ProgramClosing;

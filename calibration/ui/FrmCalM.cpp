@@ -3,6 +3,7 @@
 #include "FrmMoisture.h"
 #include "MoistureGraphWidget.h"
 #include "PointGrid.h"
+#include "SensorWriteScope.h"
 #include "calibration/CalibrationNotebook.h"
 #include "calibration/CalibrationReport.h"
 #include "calibration/MoistureFit.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace dunmere {
 
@@ -311,9 +314,13 @@ bool FrmCalM::tick()
         ListSensor->setEnabled(true);
     }
     const bool writing = state_.writeRequest.has_value();
-    if (writing)
+    std::optional<SensorWriteScope> writeScope;
+    if (writing) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        writeScope.emplace(link_, texts_, messages_, state_.address, ListSensor->currentText());
+    }
     const MoistureTickReport report = state_.tick(link_, texts_, !stored_->firstCalibration());
+    writeScope.reset();
     if (writing)
         QApplication::restoreOverrideCursor();
     applyTick(report);

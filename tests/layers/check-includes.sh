@@ -5,11 +5,11 @@
 #   link/        link/ only
 #   core         every other top-level folder (sensor/, configfile/, calibration/, sim/, ...):
 #                link/ and the core folders
-#   report/      core, and the pages' core (shell/core/, shell/pages/core/) whose reading of a
-#                sensor it reuses: it sits above them, below every window
 #   pagoline/    pagoline/ only
 #   widgets/     what every window shares: link/, core, pagoline/, widgets/
 #   */ui/        a subsystem's windows: link/, core, pagoline/, widgets/ and its own ui/
+#   shell/.../core/  the shell's logic without windows (shell/core/, shell/pages/core/,
+#                shell/report/core/): link/, core and the shell's other core folders
 #   shell/       everything but app/
 #   app/         everything
 #
@@ -27,6 +27,8 @@ sources=$(find . -path ./tests -prune -o -path ./bench -prune -o -path ./fuzz -p
 grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' $sources | awk '
 function layer(path,   top) {
     top = path; sub(/\/.*/, "", top)
+    if (path ~ /^shell\/([^\/]+\/)*core\//)
+        return "shellcore"
     if (top == "app" || top == "shell" || top == "pagoline" || top == "widgets" || top == "link" && path !~ /^link\/ui\//)
         return top
     if (top == "tests" || top == "bench" || top == "fuzz")
@@ -39,9 +41,8 @@ function allowed(from, to, fromPath, toPath,   own) {
     if (to == "tests") return 0
     if (from == "app") return 1
     if (from == "shell") return to != "app"
+    if (from == "shellcore") return to == "link" || to == "core" || to == "shellcore"
     if (from == "link") return to == "link"
-    if (from == "core" && fromPath ~ /^report\//)
-        return to == "link" || to == "core" || toPath ~ /^shell\/(pages\/)?core\//
     if (from == "core") return to == "link" || to == "core"
     if (from == "pagoline") return to == "pagoline"
     if (from == "widgets") return to != "ui" && to != "shell" && to != "app"

@@ -60,6 +60,8 @@ private slots:
     void freeSmoothingTime();
     void type89ConfirmsWithSnapshotsInsteadOfStoring();
     void otherTypesStoreWithActionOne();
+    void aStoreAnsweredWithAQuestionMarkIsNoWrite_data();
+    void aStoreAnsweredWithAQuestionMarkIsNoWrite();
     void unansweredReadKeepsWriteDisabled();
     void writeWaitsForAFillOfThisSensor();
     void decimalCommaShownButPointsOnTheWire();
@@ -165,6 +167,31 @@ void TstConfigurationPage::otherTypesStoreWithActionOne()
     QCOMPARE(actions.last(), QStringLiteral("A1"));
     QVERIFY(!actions.contains(QStringLiteral("A14")));
     QCOMPARE(f.messages.shown, QStringList{QStringLiteral("LangSensor LangConfiguration LangWritten")});
+}
+
+// "?" to the store (or to the type-89 copy into its factory settings) is a refusal, not a store.
+void TstConfigurationPage::aStoreAnsweredWithAQuestionMarkIsNoWrite_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("version");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("store") << 63 << 2.1 << QStringLiteral("A1");
+    QTest::newRow("type 89, store") << 89 << 1.2 << QStringLiteral("A1");
+    QTest::newRow("type 89, factory copy") << 89 << 1.2 << QStringLiteral("A14");
+}
+
+void TstConfigurationPage::aStoreAnsweredWithAQuestionMarkIsNoWrite()
+{
+    QFETCH(int, type);
+    QFETCH(double, version);
+    QFETCH(QString, refused);
+    FilledPage f(type, version);
+    f.fill();
+    f.sensor.replies[refused] = {QStringLiteral("?")};
+    f.write();
+    QVERIFY(f.sensor.received.contains(refused));
+    QCOMPARE(f.messages.shown.size(), 1);
+    QVERIFY2(f.messages.shown.first().startsWith(QStringLiteral("LangCommsError\r")), qPrintable(f.messages.shown.first()));
 }
 
 void TstConfigurationPage::unansweredReadKeepsWriteDisabled()

@@ -10,7 +10,7 @@
 #include "ReportFiles.h"
 #include "link/InputHold.h"
 #include "link/ui/InputHoldFilter.h"
-#include "report/ui/FrmReport.h"
+#include "shell/report/FrmReport.h"
 #include "shell/MainMenu.h"
 
 #include <QLabel>

@@ -261,7 +261,7 @@ WriteReport WriteConfigurationPage(PagesContext& ctx)
     w.index("W17", "ListSlewMinus", ctx.tr("LangSlew") + QStringLiteral("\u00A0-"));
     w.values.send();
     if (ctx.sensor.typeCode != 89)
-        w.values.report.storeAnswered = ctx.link.SendAction(ctx.sensor.address, QStringLiteral("1")) != FailureText;
+        w.values.report.storeAnswered = WriteAcknowledged(ctx.link.SendAction(ctx.sensor.address, QStringLiteral("1")));
     return w.values.report;
 }
 

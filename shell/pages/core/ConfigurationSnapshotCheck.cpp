@@ -26,11 +26,11 @@ bool StoreAndVerifyConfiguration(PagesContext& ctx, bool answeredSoFar)
     const int address = ctx.sensor.address;
     ConfigSnapshot snapshot;
     snapshot.ReadConfigSnapshot(ctx.link, address, ConfigSnapshot::Before);
-    const bool stored = ctx.link.SendAction(address, QStringLiteral("1")) != FailureText;
+    const bool stored = WriteAcknowledged(ctx.link.SendAction(address, QStringLiteral("1")));
     snapshot.ReadConfigSnapshot(ctx.link, address, ConfigSnapshot::After);
     if (!snapshot.SnapshotsEqual() || !answeredSoFar || !stored || !answered(snapshot, ConfigSnapshot::After))
         return false;
-    return ctx.link.SendAction(address, QStringLiteral("14")) != FailureText;
+    return WriteAcknowledged(ctx.link.SendAction(address, QStringLiteral("14")));
 }
 
 }  // namespace dunmere

@@ -253,7 +253,7 @@ WriteReport writeBoxes(PagesContext& ctx, std::span<const BoxWrite> writes)
             writer.number(w.prefix, w.parameter, text, QString::fromLatin1(w.label));
     }
     writer.send();
-    writer.report.storeAnswered = ctx.link.SendAction(ctx.sensor.address, QStringLiteral("1")) != FailureText;
+    writer.report.storeAnswered = WriteAcknowledged(ctx.link.SendAction(ctx.sensor.address, QStringLiteral("1")));
     return writer.report;
 }
 

@@ -13,6 +13,7 @@
 #include "calibration/CalibrationStore.h"
 #include "calibration/ui/FrmCalBrix.h"
 #include "link/NumberRules.h"
+#include "link/InputHold.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,7 +69,7 @@ struct Bench : WindowDriver {
     QTemporaryDir dir;
     FakeSensor sensor;
     Link link;
-    KeyTexts texts;
+    CloseQuestionTexts texts;
     RecordingMessages messages;
     std::unique_ptr<FrmCalBrix> window;
 };
@@ -86,6 +87,7 @@ private slots:
     void startFromUnansweredCoefficientsIsRefused();
     void writeThroughTheSeedPointWindow();
     void seedPointWriteSendsWhatItShowed();
+    void closingDuringAWriteCanStopIt();
     void clearedBoxOfATickedRowIsUntickedNotZero();
     void rowEntriesAndTheirBrixColumns_data();
     void rowEntriesAndTheirBrixColumns();
@@ -262,6 +264,35 @@ void TestFrmCalBrix::seedPointWriteSendsWhatItShowed()
     b.click("Write_Button", seed);
     b.tickOnce();
     QCOMPARE(b.sensor.sentWith(QStringLiteral("W25")), QStringList{QStringLiteral("W25 101.00")});
+}
+
+// The window closed while B goes out, and "stop" chosen: nothing more is sent, not even the
+// store, the window leaves, and the program goes on.
+void TestFrmCalBrix::closingDuringAWriteCanStopIt()
+{
+    Bench b(true);
+    b.open();
+    b.typePoints();
+    b.tickOnce();
+    b.click("CmdMoistureCalc");
+    QSignalSpy left(b.window.get(), &FrmCalBrix::left);
+    b.sensor.transport.setResponder([&](const QByteArray& frame) {
+        const QString command = QString::fromLatin1(HearCommand(frame).payload);
+        if (command.startsWith(QLatin1String("W26")))
+            InputHold::requestClose(b.window.get());  // what the close box does during a wait
+        return frame::encodeReply(1, 2, b.sensor.answer(command).toLatin1());
+    });
+    b.messages.decide = [](const QString& text) { return !text.contains(QLatin1String("still being written")); };
+    b.click("Write_Button", b.seedPoint());
+    b.sensor.received.clear();
+    b.tickOnce();
+    QCOMPARE(b.sensor.writesAndActions(), (QStringList{"W25 101.00", "W26 0.15"}));
+    QCOMPARE(b.messages.shown.filter(QStringLiteral("still being written")),
+             QStringList{QStringLiteral("LangAddress 1     Evaporator: still being written. 2 of 4 written")});
+    b.tickOnce();
+    QCOMPARE(left.count(), 1);
+    QVERIFY(!b.link.state().ProgramClosing);
+    QCOMPARE(b.link.ReadParameter(1, 64), QStringLiteral("41.5"));
 }
 
 void TestFrmCalBrix::clearedBoxOfATickedRowIsUntickedNotZero()

@@ -13,6 +13,7 @@
 #include "calibration/EarlierEditionStore.h"
 #include "calibration/MoistureGraph.h"
 #include "calibration/ui/FrmCalM.h"
+#include "link/InputHold.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,7 +56,7 @@ struct Bench : WindowDriver {
     QTemporaryDir dir;
     FakeSensor sensor;
     Link link;
-    KeyTexts texts;
+    CloseQuestionTexts texts;
     RecordingMessages messages;
     ChosenFiles dialogs;  // every save dialog cancelled unless a path is set
     std::unique_ptr<FrmCalM> window;
@@ -86,6 +87,8 @@ private slots:
     void levelOrFallingLineWithoutRulesIsAskedTwice_data();
     void levelOrFallingLineWithoutRulesIsAskedTwice();
     void writeShowsTheBusyPointer();
+    void closingDuringAWriteAsksFirst_data();
+    void closingDuringAWriteAsksFirst();
     void storeThatIsNotAStoreKeepsTheWindowShut();
     void storeOfTheEarlierEditionIsNamedAndLeftAsItIs();
     void reportNamedWithoutSuffixGetsTxt();
@@ -472,6 +475,47 @@ void TestFrmCalM::writeShowsTheBusyPointer()
     b.tickOnce();
     QCOMPARE(busy, (QList<bool>{true, true, true, true}));
     QVERIFY(!QApplication::overrideCursor());
+}
+
+// The user closes the window while B goes out: asked at the next exchange, "wait" writes the
+// whole calibration; "stop" sends nothing more, not even the store, and the program goes on.
+void TestFrmCalM::closingDuringAWriteAsksFirst_data()
+{
+    QTest::addColumn<bool>("finish");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("wait for it") << true << QStringList{"W1 0.0000", "W2 0.2186", "W3 -3.744", "A1"};
+    QTest::newRow("stop now") << false << QStringList{"W1 0.0000", "W2 0.2186"};
+}
+
+void TestFrmCalM::closingDuringAWriteAsksFirst()
+{
+    QFETCH(bool, finish);
+    QFETCH(QStringList, sent);
+    Bench b(true);
+    QVERIFY(b.window->open());
+    b.createCalibration(QStringLiteral("Sand"));
+    b.typePoint(0, QStringLiteral("40"), QStringLiteral("5"));
+    b.tickOnce();
+    QSignalSpy left(b.window.get(), &FrmCalM::left);
+    b.sensor.transport.setResponder([&](const QByteArray& frame) {
+        const QString command = QString::fromLatin1(HearCommand(frame).payload);
+        if (command.startsWith(QLatin1String("W2")))
+            InputHold::requestClose(b.window.get());  // what the close box does during a wait
+        return frame::encodeReply(1, 2, b.sensor.answer(command).toLatin1());
+    });
+    b.messages.decide = [finish](const QString& text) { return !text.contains(QLatin1String("still being written")) || finish; };
+    b.click("CmdWrite");
+    b.sensor.received.clear();
+    b.tickOnce();
+    QCOMPARE(b.sensor.writesAndActions(), sent);
+    const QStringList questions = b.messages.shown.filter(QStringLiteral("still being written"));
+    QCOMPARE(questions, QStringList{QStringLiteral("LangAddress 1     Mixer: still being written. 2 of 3 written")});
+    b.tickOnce();
+    QCOMPARE(left.count(), 1);
+    QVERIFY(!b.window->isVisible());
+    // Only the window closed: the link serves the rest of the program.
+    QVERIFY(!b.link.state().ProgramClosing);
+    QCOMPARE(b.link.ReadParameter(1, 64), QStringLiteral("41.5"));
 }
 
 void TestFrmCalM::storeThatIsNotAStoreKeepsTheWindowShut()

@@ -4,7 +4,7 @@
 #include "link/InputHold.h"
 #include "link/Link.h"
 #include "link/Messages.h"
-#include "report/ReportPdf.h"
+#include "shell/report/core/ReportPdf.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

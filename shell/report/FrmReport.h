@@ -4,7 +4,7 @@
 // Cancel. While the sensors are read the program takes only that Cancel and a close request
 // (either ends the reading, and no file is written); the outcome goes to the message window.
 
-#include "report/BusReportReading.h"
+#include "shell/report/core/BusReportReading.h"
 
 #include <QDialog>
 
