@@ -71,7 +71,7 @@ bool TrendAcquisition::wantsReading(int reading) const
     // Brix is read only where it is offered: elsewhere the sensor has no such parameter.
     if (reading == BrixReading && !brixAvailable_)
         return false;
-    return !log_.Logging || ticked[reading];
+    return TrendShown || !log_.Logging || ticked[reading];
 }
 
 void TrendAcquisition::refreshLogTime(qint64 now)

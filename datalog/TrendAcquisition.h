@@ -35,6 +35,10 @@ public:
 
     // Ticked readings, the graphed reading (an index 0-10) and the interval.
     ReadingFlags ticked{};
+    // The trend store, its graph and its export show every reading, logging or not. Where
+    // only the log uses the turns (the command line), a reading that is not ticked is not
+    // asked while logging, so the bus time goes to the log's interval.
+    bool TrendShown = true;
     int graphedReading = 0;
     int IntervalSeconds = 1;
 

@@ -119,32 +119,42 @@ SearchOutcome AdapterDiscovery::SearchAdapters()
     return outcome;
 }
 
-QString AdapterDiscovery::QueryAdapterMac(const QString& addressText)
+HardwareQuery AdapterDiscovery::QueryAdapterMac(const QString& addressText)
 {
+    HardwareQuery outcome;
     // Senders are compared in their normal form, as the socket gives them.
     const QString address = ConnectHost(addressText);
     const QStringList locals = LocalAddresses();
     const QByteArray query = HardwareAddressQuery();
-    for (const QString& local : locals) {
+    for (qsizetype i = 0; i < locals.size(); ++i) {
+        const QString& local = locals[i];
+        if (report_)
+            report_->askingFrom(local, int(i + 1), int(locals.size()));
         if (!socket_.bindTo(local) || !queryAndWait(query)) {
             socket_.close();
             if (report_)
                 report_->searchEnded();
             message("LangEASearchError");
-            return {};
+            outcome.failed = true;
+            return outcome;
         }
-        QString result;
-        while (socket_.hasData()) {
+        while (socket_.hasData() && !cancelled()) {
             const AdapterDatagram datagram = socket_.take();
             if (const auto mac = ReadHardwareReply(datagram.bytes); mac && datagram.sender == address)
-                result = HardwareAddressText(*mac);
-            socket_.waitForData(MoreRepliesMs);
+                outcome.mac = HardwareAddressText(*mac);
+            socket_.waitForData(MoreRepliesMs, [this] { return cancelled(); });
         }
         socket_.close();
-        if (!result.isEmpty())
-            return result;
+        // A cancelled query resets nothing, even when an answer came meanwhile.
+        if (cancelled()) {
+            outcome.mac.clear();
+            outcome.cancelled = true;
+            return outcome;
+        }
+        if (!outcome.mac.isEmpty())
+            return outcome;
     }
-    return {};
+    return outcome;
 }
 
 bool AdapterDiscovery::ResetAdapterAddress(const QString& hardwareAddress)

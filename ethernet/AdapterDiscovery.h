@@ -15,17 +15,32 @@ namespace dunmere {
 
 class AdapterSocket;
 
-// What a search shows while it runs: the search window with its Cancel button, the main
-// window (and the adapter list window) hidden meanwhile. Every step does nothing by default.
+// What a search or a hardware-address query shows while it runs: for the search, the search
+// window with its Cancel button, the main window (and the adapter list window) hidden
+// meanwhile; for the query, the list window's own progress. Every step does nothing by
+// default.
 class DiscoveryReport {
 public:
     virtual ~DiscoveryReport() = default;
     virtual void searchStarted() {}
     // messagelabel2: "Checking IP Address " and the address.
     virtual void checkingAddress(const QString& line) { Q_UNUSED(line) }
-    // bButtonPressed of the search window.
+    // The hardware-address query goes out from local, the position-th of count local addresses.
+    virtual void askingFrom(const QString& local, int position, int count)
+    {
+        Q_UNUSED(local)
+        Q_UNUSED(position)
+        Q_UNUSED(count)
+    }
+    // bButtonPressed of the search window, the Cancel of the query.
     [[nodiscard]] virtual bool cancelRequested() const { return false; }
     virtual void searchEnded() {}
+};
+
+struct HardwareQuery {
+    QString mac;             // as "0:20:4A:6E:C:D"; empty when no adapter with that address answered
+    bool failed = false;     // a socket could not be bound or a send failed (already said)
+    bool cancelled = false;  // the report asked to stop before an answer came
 };
 
 struct SearchOutcome {
@@ -52,9 +67,9 @@ public:
     // Adds the adapters that answer, then saves the list (unless the search failed). Says
     // LangNoEAFound when nothing answered a search that ran to its end, or the list is empty.
     SearchOutcome SearchAdapters();
-    // The hardware address of the adapter at address, as "0:20:4A:6E:C:D"; empty when no
-    // adapter with that address answered.
-    [[nodiscard]] QString QueryAdapterMac(const QString& address);
+    // The hardware address of the adapter at address, asked from each local address in turn
+    // until one gets an answer.
+    [[nodiscard]] HardwareQuery QueryAdapterMac(const QString& address);
     // Broadcasts the address reset for that hardware address from every local address.
     // False when the text does not end in two hexadecimal byte groups.
     bool ResetAdapterAddress(const QString& hardwareAddress);

@@ -73,14 +73,7 @@ void TransportSwitch::remember(const QString& section, const QString& key, const
 void TransportSwitch::showStatus(const QString& text)
 {
     status_ = text;
-    statusShown_ = true;
     host().showStatus(text);
-}
-
-void TransportSwitch::hideStatus()
-{
-    statusShown_ = false;
-    host().hideStatus();
 }
 
 bool TransportSwitch::serialActive() const
@@ -277,7 +270,7 @@ void TransportSwitch::SetIPPort(int adapter, bool automatic)
     const QString hostPort = entry ? entry->host + QStringLiteral(":") + QString::number(entry->port) : QString();
     const QString hostText = entry ? entry->host : QString();
     if (adapter == 0) {
-        hideStatus();
+        showStatus(noPortStatus());
     } else if (OpenIPPort()) {
         DebugLog(QStringLiteral("SetIPPort succcess with IP Address ") + hostText, 17);
         tcp_->discardInput();
@@ -289,7 +282,8 @@ void TransportSwitch::SetIPPort(int adapter, bool automatic)
     } else {
         DebugLog(QStringLiteral("SetIPPort failed with IP Address ") + hostText, 17);
         message(text("LangConnectionFailed") + QStringLiteral(" ") + hostPort);
-        hideStatus();
+        // Until the fall-back opens something, nothing is: the status says so.
+        showStatus(noPortStatus());
         state_.CurrentAdapter = 0;
         // Trying the adapter that just failed once more would only wait another 12 s.
         fallBack(serialBefore, previous == adapter ? 0 : previous);

@@ -34,9 +34,8 @@ public:
     virtual void refreshCommunicationsMenu() {}
     // The set of serial ports changed: the menus are built anew.
     virtual void rebuildMenus() {}
-    // lblConnectedVia shows this text, or is hidden.
+    // lblConnectedVia shows this text.
     virtual void showStatus(const QString& text) { Q_UNUSED(text) }
-    virtual void hideStatus() {}
     // A failed connect left no transport: the Sensor page rows are cleared, CmdSearch off.
     virtual void clearSensorRows() {}
     // A connect succeeded; the Ethernet diagnostics window refreshes when it shows.
@@ -101,7 +100,6 @@ public:
 
     // The status label as it stands.
     [[nodiscard]] QString statusText() const { return status_; }
-    [[nodiscard]] bool statusShown() const { return statusShown_; }
 
 private:
     [[nodiscard]] TransportHost& host() { return host_ ? *host_ : noHost_; }
@@ -110,7 +108,6 @@ private:
     void message(const QString& text);
     void remember(const QString& section, const QString& key, const QString& value);
     void showStatus(const QString& text);
-    void hideStatus();
     [[nodiscard]] bool serialActive() const;
     void closeBoth();
     void choosePort(int port);
@@ -142,7 +139,6 @@ private:
     std::unique_ptr<TcpClient> tcp_;
     bool switching_ = false;
     QString status_;
-    bool statusShown_ = false;
 };
 
 }  // namespace dunmere

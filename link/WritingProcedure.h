@@ -37,6 +37,9 @@ public:
     // then says how many of all were written.
     static void planWrites(int writes);
 
+    // The user chose to stop it (a procedure that only closes its window).
+    [[nodiscard]] bool stopped() const { return stopped_; }
+
     // The question asked when a close comes during the procedure.
     [[nodiscard]] static QString closeQuestion(const TextSource& texts, const QString& sensorLine, Leaves leaves,
                                                int written, int planned);

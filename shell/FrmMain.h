@@ -208,7 +208,6 @@ private:
     void refreshCommunicationsMenu() override { RefreshMenuTicks(); }
     void rebuildMenus() override { BuildMenu(); }
     void showStatus(const QString& text) override;
-    void hideStatus() override;
     void clearSensorRows() override;
     void initTasks() override { InitTasks(); }
     [[nodiscard]] bool busy() const override { return guard_.busy(); }

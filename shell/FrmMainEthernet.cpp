@@ -69,7 +69,8 @@ void FrmMain::refreshEthernetDiagnostics() { ethernet_->refreshDiagnostics(); }
 void FrmMain::adapterListClosed()
 {
     BuildMenu();
-    showStatus(QString());
+    // The status says again how the program is connected; a reconnect below updates it.
+    showConnectedVia();
     // Positions may have moved: reconnect to the adapter in use at its new place. After a
     // switch to a serial port there is none to go back to.
     if (link_.state().IPMode && switch_.state().CurrentAdapter != 0 && requests_.ComPortRequest == 0) {

@@ -135,12 +135,6 @@ void FrmMain::showStatus(const QString& text)
     sensorPage_->lblConnectedVia()->show();
 }
 
-void FrmMain::hideStatus()
-{
-    sensorPage_->lblConnectedVia()->clear();
-    sensorPage_->lblConnectedVia()->hide();
-}
-
 void FrmMain::clearSensorRows()
 {
     sensorModel_.RemoveSensorInfo();

@@ -217,6 +217,7 @@ int runLog(LogCommandSession& s, const QStringList& args, QString& usage)
     acquisition.setRows(a.addresses, 0);
     acquisition.setBrixAvailable(s.brixEdition);
     acquisition.ticked = a.ticked;
+    acquisition.TrendShown = false;
     acquisition.IntervalSeconds = a.interval;
     acquisition.graphedReading = a.ticked[RawReading2] && !a.ticked[RawReading1] ? RawReading2
         : a.ticked[RawReading1]                                                    ? RawReading1

@@ -38,7 +38,9 @@ bool FrmCalBrix::tick()
     std::optional<SensorWriteScope> writeScope;
     if (state_.writeRequest)
         writeScope.emplace(link_, texts_, messages_, state_.address, ListSensor->currentText());
-    const BrixTickReport report = state_.tick(link_, texts_, !stored_->firstCalibration());
+    BrixTickReport report = state_.tick(link_, texts_, !stored_->firstCalibration());
+    if (writeScope && writeScope->stopped() && report.write)
+        report.write->message.clear();
     writeScope.reset();
     applyTick(report);
     // A program that is closing sends nothing more: the window leaves for it to end.
@@ -63,7 +65,8 @@ void FrmCalBrix::applyTick(const BrixTickReport& report)
         LblFiltUS->setText(*report.filteredUnscaled);
     if (report.write) {
         // A confirmed write shows in the re-read labels; a refused or unconfirmed one is said.
-        if (report.write->outcome != CalibrationWriteOutcome::Written && !link_.state().ProgramClosing)
+        if (report.write->outcome != CalibrationWriteOutcome::Written && !link_.state().ProgramClosing
+            && !report.write->message.isEmpty())
             messages_.show(report.write->message, MessageButtons::Ok);
         setControlsEnabled(true);
     }

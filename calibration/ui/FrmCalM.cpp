@@ -319,7 +319,9 @@ bool FrmCalM::tick()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         writeScope.emplace(link_, texts_, messages_, state_.address, ListSensor->currentText());
     }
-    const MoistureTickReport report = state_.tick(link_, texts_, !stored_->firstCalibration());
+    MoistureTickReport report = state_.tick(link_, texts_, !stored_->firstCalibration());
+    if (writeScope && writeScope->stopped() && report.write)
+        report.write->message.clear();
     writeScope.reset();
     if (writing)
         QApplication::restoreOverrideCursor();
@@ -355,7 +357,7 @@ void FrmCalM::applyTick(const MoistureTickReport& report)
         LblCurrentSSD->setText(report.sensorCalibration->SSD);
     }
     if (report.write) {
-        if (!link_.state().ProgramClosing)
+        if (!link_.state().ProgramClosing && !report.write->message.isEmpty())
             messages_.show(report.write->message, MessageButtons::Ok);
         setControlsEnabled(true);
     }

@@ -20,6 +20,9 @@ public:
     SensorWriteScope(const SensorWriteScope&) = delete;
     SensorWriteScope& operator=(const SensorWriteScope&) = delete;
 
+    // The user stopped the write: the close question said what it left, nothing more to say.
+    [[nodiscard]] bool stopped() const { return writing_.stopped(); }
+
 private:
     InputHold hold_;
     WritingProcedure writing_;

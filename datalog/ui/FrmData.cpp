@@ -223,6 +223,10 @@ void FrmData::open(QWidget* mainWindow)
 
     if (!ctx_.link.state().ProgramClosing && !state_.exitRequested)
         show();
+    // What changed while the sensors were read and the main window went (the cleared
+    // "Working" line, the filled rate list) was left unpainted on X until something covered
+    // the window: the whole window is drawn once more now that it is settled.
+    update();
     trendTimer_.start();
     drawTimer_.start();
 }

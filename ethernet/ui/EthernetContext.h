@@ -20,8 +20,9 @@ public:
     [[nodiscard]] virtual QWidget* mainWindow() = 0;
     // BuildMenu: the adapter items follow the list, CurrentAdapter is found again by key.
     virtual void rebuildMenus() = 0;
-    // The list window closed: lblConnectedVia empty, and a reconnect to CurrentAdapter asked
-    // of the task timer while the TCP connection is the transport.
+    // The list window closed: lblConnectedVia says again how the program is connected, and a
+    // reconnect to CurrentAdapter is asked of the task timer while the TCP connection is the
+    // transport.
     virtual void adapterListClosed() = 0;
     [[nodiscard]] virtual int currentAdapter() const = 0;
     // The remote host of the TCP connection (the adapter in use); empty when none was made.

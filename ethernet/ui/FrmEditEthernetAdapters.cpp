@@ -11,6 +11,8 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -22,7 +24,11 @@ FrmEditEthernetAdapters::FrmEditEthernetAdapters(const EthernetContext& context,
       ctx_(context),
       grid_(new QTableWidget(this)),
       delete_(new QPushButton(this)),
-      reset_(new QPushButton(this))
+      reset_(new QPushButton(this)),
+      resetBox_(new QWidget(this)),
+      resetLabel_(new QLabel(resetBox_)),
+      resetBar_(new QProgressBar(resetBox_)),
+      cancelReset_(new QPushButton(resetBox_))
 {
     setObjectName(QStringLiteral("FrmEditEthernetAdapters"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -30,6 +36,9 @@ FrmEditEthernetAdapters::FrmEditEthernetAdapters(const EthernetContext& context,
     grid_->setObjectName(QStringLiteral("grdEAList"));
     delete_->setObjectName(QStringLiteral("cmdDeleteEA"));
     reset_->setObjectName(QStringLiteral("cmdResetIP"));
+    resetLabel_->setObjectName(QStringLiteral("lblResetProgress"));
+    resetBar_->setObjectName(QStringLiteral("resetProgress"));
+    cancelReset_->setObjectName(QStringLiteral("cmdCancelReset"));
     grid_->setColumnCount(4);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -40,6 +49,19 @@ FrmEditEthernetAdapters::FrmEditEthernetAdapters(const EthernetContext& context,
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_);
+    // Shown while the adapter to reset is asked: up to 15 s for each local address.
+    auto* progress = new QVBoxLayout(resetBox_);
+    progress->setContentsMargins(0, 0, 0, 0);
+    resetLabel_->setWordWrap(true);
+    progress->addWidget(resetLabel_);
+    auto* waiting = new QHBoxLayout;
+    resetBar_->setRange(0, 0);
+    resetBar_->setTextVisible(false);
+    waiting->addWidget(resetBar_, 1);
+    waiting->addWidget(cancelReset_);
+    progress->addLayout(waiting);
+    resetBox_->hide();
+    layout->addWidget(resetBox_);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(delete_);
     buttons->addWidget(reset_);
@@ -52,6 +74,7 @@ FrmEditEthernetAdapters::FrmEditEthernetAdapters(const EthernetContext& context,
     connect(grid_, &QTableWidget::itemSelectionChanged, this, &FrmEditEthernetAdapters::onSelectionChanged);
     connect(delete_, &QPushButton::clicked, this, &FrmEditEthernetAdapters::onDelete);
     connect(reset_, &QPushButton::clicked, this, &FrmEditEthernetAdapters::onReset);
+    connect(cancelReset_, &QPushButton::clicked, this, [this] { resetCancelled_ = true; });
     FillAdapterGrid();
 }
 
@@ -61,6 +84,7 @@ void FrmEditEthernetAdapters::applyTexts()
 {
     delete_->setText(ctx_.tr("LangDelete") + QLatin1Char(' ') + ctx_.tr("LangEthernetAdapter"));
     reset_->setText(ctx_.tr("Langreset") + QLatin1Char(' ') + ctx_.tr("LangEthernetAdapter"));
+    cancelReset_->setText(ctx_.tr("LangCancel"));
     grid_->setHorizontalHeaderLabels(
         {ctx_.tr("LangIPAddress"), ctx_.tr("LangPortNumber"), ctx_.tr("LangLocalIP"), ctx_.tr("LangType")});
 }
@@ -142,20 +166,47 @@ void FrmEditEthernetAdapters::onReset()
     const QString key = selectedKey();
     const QString address = grid_->item(row - 1, 0)->text();
     if (ask("LangDoYouWishToResetAdapter", row)) {
-        // The adapter is waited for up to 15 s per local address: no other click may use the
-        // socket meanwhile, and a close of this window waits until the reset is over.
-        const InputHold hold(InputHold::Kind::Procedure);
-        AdapterDiscovery discovery(ctx_.searchSocket, ctx_.list, ctx_.databasePath);
-        discovery.setMessages(ctx_.messages, &ctx_.texts, &ctx_.closing);
-        const QString mac = discovery.QueryAdapterMac(address);
-        if (!mac.isEmpty()) {
-            DebugLog(QStringLiteral("Resetting the address of ") + address + QStringLiteral(", hardware address ") + mac, 15);
-            discovery.ResetAdapterAddress(mac);
+        // The adapter is waited for up to 15 s per local address: no click but Cancel may use
+        // the socket meanwhile, and a close of this window cancels the query and is served
+        // once the reset is over.
+        InputHold hold(InputHold::Kind::Procedure, {cancelReset_});
+        hold.setOnClose([this](QObject* closed) {
+            if (closed == this)
+                resetCancelled_ = true;
+        });
+        const HardwareQuery query = askHardwareAddress(address);
+        if (!query.mac.isEmpty()) {
+            DebugLog(QStringLiteral("Resetting the address of ") + address + QStringLiteral(", hardware address ") + query.mac, 15);
+            AdapterDiscovery discovery(ctx_.searchSocket, ctx_.list, ctx_.databasePath);
+            discovery.ResetAdapterAddress(query.mac);
             removeEntry(key);
             FrmIPSearchActive::run(ctx_, this);
+        } else if (!query.failed && !query.cancelled && ctx_.messages && !ctx_.closing) {
+            ctx_.messages->show(ctx_.tr("EthernetResetNoAnswer").arg(address), MessageButtons::Ok);
         }
     }
     FillAdapterGrid();
+}
+
+HardwareQuery FrmEditEthernetAdapters::askHardwareAddress(const QString& address)
+{
+    resetAddress_ = address;
+    resetCancelled_ = false;
+    delete_->setEnabled(false);
+    reset_->setEnabled(false);
+    resetBox_->show();
+    AdapterDiscovery discovery(ctx_.searchSocket, ctx_.list, ctx_.databasePath);
+    discovery.setReport(this);
+    discovery.setMessages(ctx_.messages, &ctx_.texts, &ctx_.closing);
+    const HardwareQuery query = discovery.QueryAdapterMac(address);
+    resetBox_->hide();
+    onSelectionChanged();
+    return query;
+}
+
+void FrmEditEthernetAdapters::askingFrom(const QString& local, int position, int count)
+{
+    resetLabel_->setText(ctx_.tr("EthernetResetAsking").arg(resetAddress_, local).arg(position).arg(count));
 }
 
 void FrmEditEthernetAdapters::closeEvent(QCloseEvent* event)

@@ -125,7 +125,12 @@ bool InputHoldFilter::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (InputHold::dropping() || InputHold::waitingOnUser() || isShortcut(type))
+    // A key's shortcut check comes before the key itself. Swallowed, no shortcut takes the key
+    // (a shortcut that would have is dropped below), and the key is kept or dropped as any input:
+    // typing early in a short wait arrives after it.
+    if (type == QEvent::ShortcutOverride)
+        return true;
+    if (InputHold::dropping() || InputHold::waitingOnUser() || type == QEvent::Shortcut)
         drop();
     else
         keep(watched, std::unique_ptr<QEvent>(event->clone()));

@@ -1,7 +1,7 @@
 // The data window driven as a user drives it, on the simulated bus and the virtual clock:
 // the rate list by rows in use, the raw graph question answered No, the time labels and the
-// graph, pausing, a log started and stopped with CmdLog and read back, the CSV export and
-// closing back to the main window.
+// graph, pausing, a log started and stopped with CmdLog and read back, the CSV export (and the
+// sampling that goes on while its file dialog is open) and closing back to the main window.
 
 #include "ChosenFiles.h"
 #include "DatalogFixture.h"
@@ -139,6 +139,8 @@ private slots:
     void logStartedAndStoppedHasHeaderAndLinesForEveryRow();
     void failedFlushIsToldOnceAndLosesNothing();
     void exportCsvWritesTheTrend();
+    void exportWhileLoggingHoldsEveryReading();
+    void samplingGoesOnWhileTheExportDialogIsOpen();
     void closingRestoresTheMainWindow();
     void closingWithAnUnwritableLogAsksFirst_data();
     void closingWithAnUnwritableLogAsksFirst();
@@ -451,6 +453,62 @@ void TestFrmData::exportCsvWritesTheTrend()
     // After the sensor fell silent: no reading, so no number.
     QVERIFY(!lines.last().contains(QLatin1String("-99")));
     QCOMPARE(lines.last().section(u',', 1), QStringLiteral(",,,,,,,"));
+}
+
+// Logging asks for the ticked readings only in the log; the trend and its export keep the
+// others.
+void TestFrmData::exportWhileLoggingHoldsEveryReading()
+{
+    WindowFixture f(QStringLiteral("3:89:AAAA0003:Mixer"));
+    f.pass(2500);
+    QVERIFY(!f.find<QCheckBox>(QStringLiteral("CheckReading_2"))->isChecked());
+    QVERIFY(!f.find<QCheckBox>(QStringLiteral("CheckReading_7"))->isChecked());
+    QTest::mouseClick(f.find<QPushButton>(QStringLiteral("CmdLog")), Qt::LeftButton);
+    QVERIFY(f.window->log().Logging || f.window->log().LogStartPending);
+    f.pass(10000);
+    QVERIFY(f.window->log().Logging);
+    QTest::mouseClick(f.find<QPushButton>(QStringLiteral("CmdExportCsv")), Qt::LeftButton);
+    QFile file(f.dir.filePath(QStringLiteral("trend.csv")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList title = lines.first().split(u',');
+    const qsizetype second = title.indexOf(QStringLiteral("3 Mixer - Filtered Unscaled 2"));
+    const qsizetype material = title.indexOf(QStringLiteral("3 Mixer - Material Temperature °C"));
+    QVERIFY(second > 0 && material > 0);
+    QVERIFY(lines.size() > 10);
+    for (const QString& line : lines.mid(lines.size() - 5)) {
+        const QStringList cells = line.split(u',');
+        QVERIFY2(!cells.value(second).isEmpty() && !cells.value(material).isEmpty(), qPrintable(line));
+    }
+}
+
+// The user takes half a minute over the export's file name: the graph and the log go on
+// meanwhile, with no gap.
+void TestFrmData::samplingGoesOnWhileTheExportDialogIsOpen()
+{
+    WindowFixture f(QStringLiteral("3:89"));
+    f.pass(1500);
+    QTest::mouseClick(f.find<QPushButton>(QStringLiteral("CmdLog")), Qt::LeftButton);
+    f.pass(5000);
+    const auto& trend = f.window->acquisition().trend();
+    int samplesWhileOpen = -1;
+    f.dialogs.pathFor = [&](const QString& name) {
+        if (!name.endsWith(QLatin1String(".csv")))
+            return f.logPath;
+        const int before = trend.writePosition();
+        f.pass(30000);
+        samplesWhileOpen = (trend.writePosition() - before + TrendStore::Samples) % TrendStore::Samples;
+        return f.dir.filePath(QStringLiteral("trend.csv"));
+    };
+    QTest::mouseClick(f.find<QPushButton>(QStringLiteral("CmdExportCsv")), Qt::LeftButton);
+    QVERIFY2(samplesWhileOpen >= 29, qPrintable(QString::number(samplesWhileOpen)));
+    f.pass(3000);
+    QTest::mouseClick(f.find<QPushButton>(QStringLiteral("CmdLog")), Qt::LeftButton);
+    // One line a second from start to stop, none missing.
+    const QList<double> seconds = sampleSeconds({f.logPath});
+    QVERIFY(seconds.size() >= 37);
+    for (qsizetype i = 1; i < seconds.size(); ++i)
+        QVERIFY2(seconds[i] - seconds[i - 1] < 1.5, qPrintable(QStringLiteral("%1 after %2").arg(seconds[i]).arg(seconds[i - 1])));
 }
 
 void TestFrmData::closingRestoresTheMainWindow()

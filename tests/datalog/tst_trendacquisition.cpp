@@ -1,5 +1,6 @@
 // The acquisition turns on a scripted bus and the virtual clock: the trend block decoded into
-// its readings, which parameters are read with and without logging, an unanswered parameter
+// its readings, which parameters are read with and without logging (and with the trend shown
+// or the log alone), an unanswered parameter
 // and a failed poll, the log line of a turn, the raw blocks (odd lengths included) and the
 // raw log lines. The graph and the file are tested on their own.
 
@@ -32,7 +33,8 @@ private slots:
     void trendBlockColumns_data();
     void trendBlockColumns();
     void normalTurnFillsTheStoreAndTheLabels();
-    void loggingReadsOnlyTheTickedParameters();
+    void loggingLogsTheTickedReadings_data();
+    void loggingLogsTheTickedReadings();
     void unansweredMaterialTemperatureLogsDashes();
     void rawBlocks_data();
     void rawBlocks();
@@ -96,8 +98,16 @@ void TestTrendAcquisition::normalTurnFillsTheStoreAndTheLabels()
     QVERIFY(!log.Logging);
 }
 
-void TestTrendAcquisition::loggingReadsOnlyTheTickedParameters()
+void TestTrendAcquisition::loggingLogsTheTickedReadings_data()
 {
+    QTest::addColumn<bool>("trendShown");
+    QTest::newRow("trend shown: every reading asked") << true;
+    QTest::newRow("log alone: only the ticked asked") << false;
+}
+
+void TestTrendAcquisition::loggingLogsTheTickedReadings()
+{
+    QFETCH(bool, trendShown);
     DatalogFixture f;
     f.replies[1] = {{P0C, block()}, {"R75", "21.37"}, {"R46", "39.5"}};
     f.replies[2] = {{P0C, block()}, {"R75", "19.00"}, {"R46", "1"}};
@@ -105,12 +115,14 @@ void TestTrendAcquisition::loggingReadsOnlyTheTickedParameters()
     TrendAcquisition a(f.link, log);
     a.setRows({1, 2}, 0);
     a.ticked[0] = a.ticked[3] = true;
+    a.TrendShown = trendShown;
     log.LogStartPending = true;
     a.NormalTurn();
     QVERIFY(log.Logging);
     QVERIFY(log.LogStart);
-    QCOMPARE(f.count(1, "R75") + f.count(1, "R46") + f.count(2, "R75"), 0);
-    QCOMPARE(a.trend().cell(1, 7, 0), QStringLiteral("---"));
+    QCOMPARE(f.count(1, "R75") + f.count(1, "R46") + f.count(2, "R75"), trendShown ? 3 : 0);
+    QCOMPARE(a.trend().cell(1, 7, 0), trendShown ? QStringLiteral("19.0") : QStringLiteral("---"));
+    QCOMPARE(a.trend().cell(0, 2, 0), trendShown ? QStringLiteral("39.50") : QStringLiteral("---"));
     QVERIFY(log.buffer().endsWith(QStringLiteral("\t\t\r\n")));
     const QStringList cells = log.buffer().chopped(2).split(u'\t');
     // Two groups of time, seconds, readings 0 and 3, and an empty cell (then the line's end).

@@ -192,9 +192,9 @@ private slots:
         other.hardwareAddress = {0x00, 0x20, 0x4A, 0x01, 0x02, 0xAB};
         b->setSettings(other);
         LoopbackNetwork net({PcAddress}, {QStringLiteral("127.0.19.2"), QStringLiteral("127.0.19.3")});
-        QCOMPARE(discovery_->QueryAdapterMac(QStringLiteral("127.0.19.3")), QStringLiteral("0:20:4A:1:2:AB"));
-        QCOMPARE(discovery_->QueryAdapterMac(QStringLiteral("127.0.19.2")), QStringLiteral("0:20:4A:6E:C:D"));
-        QCOMPARE(discovery_->QueryAdapterMac(QStringLiteral("127.0.19.9")), QString());
+        QCOMPARE(discovery_->QueryAdapterMac(QStringLiteral("127.0.19.3")).mac, QStringLiteral("0:20:4A:1:2:AB"));
+        QCOMPARE(discovery_->QueryAdapterMac(QStringLiteral("127.0.19.2")).mac, QStringLiteral("0:20:4A:6E:C:D"));
+        QCOMPARE(discovery_->QueryAdapterMac(QStringLiteral("127.0.19.9")).mac, QString());
     }
 
     void resetReachesTheAdapterWithThatHardwareAddress()

@@ -95,7 +95,7 @@ private slots:
         QStringList padded;
         for (const QString& part : list.Item(1)->strIPAddress.split(QLatin1Char('.')))
             padded << QStringLiteral("0") + part;
-        QCOMPARE(discovery.QueryAdapterMac(padded.join(QLatin1Char('.'))), QStringLiteral("0:0:0:0:C:D"));
+        QCOMPARE(discovery.QueryAdapterMac(padded.join(QLatin1Char('.'))).mac, QStringLiteral("0:0:0:0:C:D"));
     }
 };
 

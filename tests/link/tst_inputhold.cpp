@@ -182,17 +182,22 @@ private slots:
         QVERIFY(!dialog.isVisible());
     }
 
-    // Inside a short wait that is not a user's procedure, a click is kept and delivered after
-    // the wait, never inside it; once the wait has gone on long, input is dropped under the busy
-    // pointer rather than acted on much later.
+    // Inside a short wait that is not a user's procedure, a click and typing are kept and
+    // delivered after the wait, never inside it; once the wait has gone on long, input is
+    // dropped under the busy pointer rather than acted on much later.
     void inputEarlyInAWaitComesAfterIt()
     {
         Bench b(InputHold::Kind::Wait);
-        b.at(100, [&] { QTest::mouseClick(b.window.other, Qt::LeftButton); });
+        b.at(100, [&] {
+            QTest::keyClicks(b.window.box, QStringLiteral("12"));
+            QTest::mouseClick(b.window.other, Qt::LeftButton);
+        });
         QTest::mouseClick(b.window.start, Qt::LeftButton);
         QCOMPARE(b.window.otherClicks, 0);
+        QCOMPARE(b.window.box->text(), QString());
         b.time.clock.advance(10);
         QCOMPARE(b.window.otherClicks, 1);
+        QCOMPARE(b.window.box->text(), QStringLiteral("12"));
         QVERIFY(!b.window.otherInsideProcedure);
         QCOMPARE(b.sent().mid(0, 5), (QList<QByteArray>{"R1", "R2", "R3", "R4", "R5"}));
         QCOMPARE(b.sent().value(5), QByteArray("R99"));

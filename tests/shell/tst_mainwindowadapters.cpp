@@ -16,6 +16,8 @@
 #include "sim/TcpBridge.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QTimer>
 #include <QPushButton>
@@ -168,6 +170,104 @@ private slots:
         QVERIFY(f.clock.clock.runUntil([&] { return !f.main.noSensorFound(); }, 60000));
         // The search said what it found; nothing else was said.
         QCOMPARE(f.messages.join(QLatin1Char('|')), QStringLiteral("Ethernet adapters found: 1 (new in the list: 1)."));
+    }
+
+    // The status line says how the program is connected again once an adapter window is
+    // gone: over the adapter it reconnects to, or over the transport that never changed.
+    void theStatusSaysTheConnectionAfterTheAdapterWindows()
+    {
+        MainWindowFixture f("", std::nullopt, false);
+        AdapterBench bench(f, "IP");
+        LoopbackNetwork net({QStringLiteral("127.0.0.1")}, {QStringLiteral("127.0.19.99")});
+        f.main.load();
+        auto* status = f.find<QLabel>(QStringLiteral("lblConnectedVia"));
+        const QString via = QStringLiteral("en-ConnectedVia 127.0.19.60:%1").arg(bench.bridge.port());
+        QCOMPARE(status->text(), via);
+
+        f.main.menu().item(QStringLiteral("mnuSearchEA"))->trigger();
+        QVERIFY(f.main.isVisible());
+        QVERIFY(!status->isHidden());
+        QCOMPARE(status->text(), via);
+
+        f.main.menu().item(QStringLiteral("mnuEditEA"))->trigger();
+        f.main.ethernetWindows().listWindow()->close();
+        QVERIFY(f.clock.clock.runUntil([&] { return f.main.requests().AdapterRequest == 0 && !f.main.guard().busy(); }, 60000));
+        QVERIFY(f.clock.clock.runUntil([&] { return !f.main.noSensorFound(); }, 60000));
+        QVERIFY(!status->isHidden());
+        QCOMPARE(status->text(), via);
+    }
+
+    void theStatusSaysTheSerialConnectionAfterTheListWindow()
+    {
+        MainWindowFixture f;
+        AdapterBench bench(f, "COM");
+        f.main.load();
+        auto* status = f.find<QLabel>(QStringLiteral("lblConnectedVia"));
+        const QString before = status->text();
+        QVERIFY(before.startsWith(QStringLiteral("en-ConnectedVia ")));
+        f.main.menu().item(QStringLiteral("mnuEditEA"))->trigger();
+        f.main.ethernetWindows().listWindow()->close();
+        QVERIFY(!status->isHidden());
+        QCOMPARE(status->text(), before);
+    }
+
+    // A reset asks a silent adapter from each local address in turn, up to 15 s each: the list
+    // window says which one, takes nothing but its Cancel meanwhile, and says when no address
+    // got an answer.
+    void resetSaysWhichLocalAddressAsksTheAdapter_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled while the second address asks") << true;
+        QTest::newRow("no answer from any address") << false;
+    }
+    void resetSaysWhichLocalAddressAsksTheAdapter()
+    {
+        QFETCH(bool, cancel);
+        MainWindowFixture f("", std::nullopt, false);
+        AdapterBench bench(f, "COM");
+        ScriptedAdapter mute(QStringLiteral("127.0.19.61"));
+        QVERIFY(mute.bound());
+        LoopbackNetwork net({QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2")}, {QStringLiteral("127.0.19.61")});
+        f.main.load();
+        f.messages.clear();
+        f.main.menu().item(QStringLiteral("mnuEditEA"))->trigger();
+        FrmEditEthernetAdapters* window = f.main.ethernetWindows().listWindow();
+        QVERIFY(window && window->isVisible());
+        window->grdEAList()->selectRow(0);
+        auto* progress = window->findChild<QProgressBar*>(QStringLiteral("resetProgress"));
+        QVERIFY(progress && !progress->isVisible() && !window->lblResetProgress()->isVisible());
+
+        auto& clock = f.clock.clock;
+        const qint64 start = clock.nowMs();
+        QStringList seen;
+        bool onlyCancelLive = true;
+        for (const qint64 at : {2000, 16000}) {
+            clock.schedule(start + at, [&, at] {
+                seen << (window->lblResetProgress()->isVisible() && progress->isVisible() ? window->lblResetProgress()->text()
+                                                                                          : QString());
+                onlyCancelLive = onlyCancelLive && window->isVisible() && window->cmdCancelReset()->isEnabled()
+                                 && !window->cmdDeleteEA()->isEnabled() && !window->cmdResetIP()->isEnabled();
+                QTest::mouseClick(window->cmdDeleteEA(), Qt::LeftButton);
+                if (cancel && at == 16000)
+                    QTest::mouseClick(window->cmdCancelReset(), Qt::LeftButton);
+            });
+        }
+        QTest::mouseClick(window->cmdResetIP(), Qt::LeftButton);
+
+        QCOMPARE(seen, (QStringList{
+                           QStringLiteral("Asking 127.0.19.61 for its hardware address from local address 127.0.0.1 (1\u00a0of\u00a02)…"),
+                           QStringLiteral("Asking 127.0.19.61 for its hardware address from local address 127.0.0.2 (2\u00a0of\u00a02)…")}));
+        QVERIFY(onlyCancelLive);
+        QCOMPARE(clock.nowMs() - start, cancel ? 16000 : 30000);
+        QVERIFY(!window->lblResetProgress()->isVisible() && !progress->isVisible());
+        QCOMPARE(f.main.adapters().Count(), 3);
+        // The question, then what came of it.
+        QVERIFY(f.messages.value(0).endsWith(QLatin1String(" 127.0.19.61?")));
+        QStringList said;
+        if (!cancel)
+            said << QStringLiteral("127.0.19.61 did not answer from any local address: its address was not reset.");
+        QCOMPARE(f.messages.mid(1), said);
+        window->close();
     }
 
     void afterASwitchToASerialPortTheListWindowAsksForNoAdapter()

@@ -314,7 +314,6 @@ void TestTransportSwitch::noUsablePortLeavesNoTransport()
     QCOMPARE(rig.messages.shown, QStringList{QStringLiteral("LangNo LangComPort")});
     QVERIFY(!rig.link.state().ComPortOpen && !rig.link.state().IPMode);
     // The status line says so, and where to choose another.
-    QVERIFY(rig.sw->statusShown());
     QCOMPARE(rig.sw->statusText(), QStringLiteral("LangNo LangComPort - LangCommunications"));
 }
 
@@ -515,7 +514,8 @@ void TestTransportSwitch::failedConnectFallsBack_data()
     QTest::newRow("never answers, adapter before")
         << 2 << silent() << qint64(12000) << "LangConnectedVia 127.0.0.2:10002";
     QTest::newRow("refused, adapter before") << 2 << refuse(10) << qint64(10) << "LangConnectedVia 127.0.0.2:10002";
-    QTest::newRow("never answers, nothing before") << 0 << silent() << qint64(12000) << "";
+    QTest::newRow("never answers, nothing before")
+        << 0 << silent() << qint64(12000) << "LangNo LangComPort - LangCommunications";
 }
 
 void TestTransportSwitch::failedConnectFallsBack()
@@ -541,9 +541,7 @@ void TestTransportSwitch::failedConnectFallsBack()
 
     QCOMPARE(rig.messages.shown.value(0), QStringLiteral("LangConnectionFailed 127.0.0.1:10001"));
     QVERIFY(rig.host.calls.contains(QStringLiteral("menu on at %1").arg(waitedMs)));
-    QCOMPARE(rig.sw->statusShown(), !statusAfter.isEmpty());
-    if (!statusAfter.isEmpty())
-        QCOMPARE(rig.sw->statusText(), statusAfter);
+    QCOMPARE(rig.sw->statusText(), statusAfter);
     QCOMPARE(rig.link.state().ComPortOpen, before == -1);
     QCOMPARE(rig.link.state().IPMode, before > 0);
     QCOMPARE(rig.sw->state().CurrentAdapter, qMax(before, 0));
@@ -575,7 +573,6 @@ void TestTransportSwitch::lostConnectionEndsWithNoTransport()
     QCOMPARE(rig.link.ReadParameter(1, 12), FailureText);
 
     QCOMPARE(rig.sw->statusText(), status);
-    QVERIFY(rig.sw->statusShown());
     QVERIFY(!rig.link.state().IPMode);
     QVERIFY(!rig.link.state().ComPortOpen);
     QVERIFY(rig.messages.shown.isEmpty());

@@ -289,6 +289,7 @@ void TestFrmCalBrix::closingDuringAWriteCanStopIt()
     QCOMPARE(b.sensor.writesAndActions(), (QStringList{"W25 101.00", "W26 0.15"}));
     QCOMPARE(b.messages.shown.filter(QStringLiteral("still being written")),
              QStringList{QStringLiteral("LangAddress 1     Evaporator: still being written. 2 of 4 written")});
+    QVERIFY(b.messages.shown.last().contains(QLatin1String("still being written")));
     b.tickOnce();
     QCOMPARE(left.count(), 1);
     QVERIFY(!b.link.state().ProgramClosing);

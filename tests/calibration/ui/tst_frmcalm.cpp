@@ -510,6 +510,8 @@ void TestFrmCalM::closingDuringAWriteAsksFirst()
     QCOMPARE(b.sensor.writesAndActions(), sent);
     const QStringList questions = b.messages.shown.filter(QStringLiteral("still being written"));
     QCOMPARE(questions, QStringList{QStringLiteral("LangAddress 1     Mixer: still being written. 2 of 3 written")});
+    // Stopped, the question has said what is left; finished, the write's outcome is said.
+    QCOMPARE(b.messages.shown.last(), finish ? QStringLiteral("LangSensor LangConfiguration LangWritten") : questions.first());
     b.tickOnce();
     QCOMPARE(left.count(), 1);
     QVERIFY(!b.window->isVisible());
