@@ -2,7 +2,6 @@
 
 #include "ConfigurationLines.h"
 #include "ConfigurationValues.h"
-#include "RestorePlan.h"
 
 #include <cmath>
 
@@ -19,7 +18,30 @@ bool sameValue(const QString& a, const QString& b)
     return a == b;
 }
 
+// onto's values by the parameter they were read from or go to.
+QMap<int, TypedValue> byParameter(const ConfigurationFileData& onto)
+{
+    QMap<int, TypedValue> present;
+    for (auto it = onto.values.constBegin(); it != onto.values.constEnd(); ++it) {
+        if (it->present())
+            present.insert(RestoredParameter(onto, it.key()), *it);
+    }
+    return present;
+}
+
 }  // namespace
+
+QList<PlannedWrite> DifferingWrites(const RestorePlan& plan, const ConfigurationFileData& onto)
+{
+    const QMap<int, TypedValue> present = byParameter(onto);
+    QList<PlannedWrite> out;
+    for (const PlannedWrite& w : plan.writes) {
+        const auto it = present.constFind(w.parameter);
+        if (it == present.constEnd() || !sameValue(w.value, it->text))
+            out.append(w);
+    }
+    return out;
+}
 
 ConfigurationFileData AsFileData(const SensorValues& values, const QString& identity, int language)
 {
@@ -35,27 +57,23 @@ ConfigurationFileData AsFileData(const SensorValues& values, const QString& iden
 }
 
 QList<ValueDifference> CompareConfigurations(const ConfigurationFileData& from, const ConfigurationFileData& onto,
-                                             bool sameSensor, const TextSource& texts)
+                                             bool sameSensor, const TextSource& texts, bool namesLacking)
 {
-    QMap<int, TypedValue> present;  // by parameter
-    for (auto it = onto.values.constBegin(); it != onto.values.constEnd(); ++it) {
-        if (it->present())
-            present.insert(RestoredParameter(onto, it.key()), *it);
-    }
+    const QMap<int, TypedValue> present = byParameter(onto);
     const RestorePlan plan = PlanRestore(from, sameSensor, false);
     QList<ValueDifference> out;
     const auto label = [&](int id) { return RestoredLabel(id, from.brixCoefficients, texts); };
     const auto shown = [&](int id, const TypedValue& v) { return ValueText(FileValueById(id), v, texts); };
-    for (const PlannedWrite& w : plan.writes) {
+    for (const PlannedWrite& w : DifferingWrites(plan, onto)) {
         if (IsMeasuredParameter(w.parameter))
             continue;
         const auto it = present.constFind(w.parameter);
-        if (it != present.constEnd() && sameValue(w.value, it->text))
-            continue;
         out.append({w.parameter, label(w.id), shown(w.id, TypedValue::of(w.value)),
                     it == present.constEnd() ? QString() : shown(w.id, *it)});
     }
     for (const OmittedWrite& o : plan.leftOut) {
+        if (!namesLacking)
+            break;
         const auto it = present.constFind(o.parameter);
         if (IsMeasuredParameter(o.parameter) || it == present.constEnd())
             continue;

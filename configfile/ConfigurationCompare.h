@@ -3,6 +3,7 @@
 // it writes that differ, and the values the other side has that the file cannot supply.
 
 #include "ConfigurationFile.h"
+#include "RestorePlan.h"
 #include "SensorValues.h"
 
 #include <QList>
@@ -23,11 +24,15 @@ struct ValueDifference {
 // alike. Values that could not be read are not there.
 [[nodiscard]] ConfigurationFileData AsFileData(const SensorValues& values, const QString& identity, int language);
 
-// The values a restore of `from` would change on `onto`, numbers compared by value, and the
-// values `onto` has that `from` cannot supply. Measured temperatures are no configuration and
-// are left out. fromTexts/ontoTexts: the texts of each side's language, for coded values.
+// The values a restore of `from` would change on `onto`, numbers compared by value, and (with
+// namesLacking) the values `onto` has that `from` cannot supply. Measured temperatures are no
+// configuration and are left out.
 [[nodiscard]] QList<ValueDifference> CompareConfigurations(const ConfigurationFileData& from, const ConfigurationFileData& onto,
-                                                           bool sameSensor, const TextSource& texts);
+                                                           bool sameSensor, const TextSource& texts, bool namesLacking = true);
+
+// The planned writes whose value `onto` does not hold already (numbers compared by value), in
+// the plan's order: exactly what a restore of only the differing values sends.
+[[nodiscard]] QList<PlannedWrite> DifferingWrites(const RestorePlan& plan, const ConfigurationFileData& onto);
 
 // "1 value differs: label" / "N values differ: label, label, ..." in the given texts.
 [[nodiscard]] QString DifferenceSummary(const QList<ValueDifference>& differences, const TextSource& texts);

@@ -204,60 +204,75 @@ RestoreOutcome RestoreSensorConfiguration(TransferEnvironment& env, int address,
                       + QStringLiteral(": ") + ProblemText(read, env.texts));
         return unreadable ? RestoreOutcome::FileError : RestoreOutcome::Refused;
     }
-    const ConfigurationFileData& file = read.data;
+    return RestoreConfiguration(env, address, {read.data, path, RestoreWrites::All}, check, locked).outcome;
+}
+
+RestoreResult RestoreConfiguration(TransferEnvironment& env, int address, const RestoreSource& source,
+                                   const std::optional<RestoreCheck>& check, bool locked)
+{
+    const ConfigurationFileData& file = source.data;
+    RestoreResult result;
+    const auto end = [&](RestoreOutcome outcome) {
+        progress(env, 0);
+        result.outcome = outcome;
+        return result;
+    };
 
     // Nothing is written to an address where no sensor answers.
     const std::optional<QString> identity = SensorIdentity(env.link, address);
     if (!identity) {
         if (env.link.state().ProgramClosing)
-            return RestoreOutcome::CutShort;
+            return end(RestoreOutcome::CutShort);
         tell(env, notResponding(env, address));
-        return RestoreOutcome::NoSensor;
+        return end(RestoreOutcome::NoSensor);
     }
     const bool sameSensor = *identity == file.identity;
     // Fixed here: what the user confirms below is what the sensor gets.
-    const RestorePlan plan = PlanRestore(file, sameSensor, locked);
+    RestorePlan plan = PlanRestore(file, sameSensor, locked);
 
+    SavedSensor target;
+    SensorLayout layout;
     if (check) {
-        SavedSensor target = check->sensor;
+        target = check->sensor;
         target.address = address;
-        const SensorLayout layout{file.brixCoefficients, check->anySmoothing};
+        layout = {file.brixCoefficients, check->anySmoothing};
         const SensorValues present = ReadSensorValues(env.link, target, layout, env.language,
                                                       [&](int p) { progress(env, p * 30 / 100); });
-        if (present.cutShort) {
-            progress(env, 0);
-            return RestoreOutcome::CutShort;
-        }
+        if (present.cutShort)
+            return end(RestoreOutcome::CutShort);
         // A sensor that falls silent while it is compared gets no writes.
         const bool silent = std::any_of(present.values.cbegin(), present.values.cend(),
                                         [](const TypedValue& v) { return v.absence == Absence::NoReply; });
         if (silent) {
             tell(env, notResponding(env, address));
-            progress(env, 0);
-            return RestoreOutcome::NoSensor;
+            return end(RestoreOutcome::NoSensor);
         }
+        const ConfigurationFileData now = AsFileData(present, *identity, env.language);
+        if (source.writes == RestoreWrites::Differing)
+            plan.writes = DifferingWrites(plan, now);
         const auto differences =
-            CompareConfigurations(file, AsFileData(present, *identity, env.language), sameSensor, env.texts);
-        if (!differences.isEmpty() && !ask(env, DifferenceSummary(differences, env.texts), MessageButtons::OkCancel)) {
-            progress(env, 0);
-            return RestoreOutcome::Cancelled;
-        }
+            CompareConfigurations(file, now, sameSensor, env.texts, source.writes == RestoreWrites::All);
+        if (env.report)
+            env.report->differences(differences);
+        if (!differences.isEmpty() && !ask(env, DifferenceSummary(differences, env.texts), MessageButtons::OkCancel))
+            return end(RestoreOutcome::Cancelled);
+    } else if (source.writes == RestoreWrites::Differing) {
+        plan.writes.clear();  // nothing is known to differ
     }
 
     LinkState& state = env.link.state();
     state.WriteErrorFlag = false;
     QList<int> refused;
-    int written = 0;
     WritingProcedure::planWrites(int(plan.writes.size()));
     for (const PlannedWrite& w : plan.writes) {
-        if (state.ProgramClosing) {
-            progress(env, 0);
-            return RestoreOutcome::CutShort;
-        }
-        if (WriteRestoredValue(env.link, address, w.parameter, w.value))
-            ++written;
-        else if (!IsMeasuredParameter(w.parameter))
+        if (state.ProgramClosing)
+            return end(RestoreOutcome::CutShort);
+        if (WriteRestoredValue(env.link, address, w.parameter, w.value)) {
+            ++result.written;
+        } else if (!IsMeasuredParameter(w.parameter)) {
             refused << w.id;
+            result.refused << w.parameter;
+        }
         if (w.id == MaxCoefficientId)
             progress(env, 40);
         else if (w.id == 8)
@@ -267,32 +282,59 @@ RestoreOutcome RestoreSensorConfiguration(TransferEnvironment& env, int address,
         else if (w.id == 21)
             progress(env, 90);
     }
+    if (state.ProgramClosing)
+        return end(RestoreOutcome::CutShort);
+    const bool writeError = state.WriteErrorFlag;
+
+    // What the sensor holds now: the configuration after the restore, and whether each
+    // value took (one acknowledged but not held counts as not taken).
+    bool silentAfter = false;
+    if (check && !plan.writes.isEmpty()) {
+        const SensorValues after =
+            ReadSensorValues(env.link, target, layout, env.language, [&](int p) { progress(env, 90 + (p - 40) / 5); });
+        if (after.cutShort || state.ProgramClosing)
+            return end(RestoreOutcome::CutShort);
+        const ConfigurationFileData now = AsFileData(after, *identity, env.language);
+        // A value that could not be read back is not known to differ: the sensor fell silent.
+        silentAfter = std::any_of(after.values.cbegin(), after.values.cend(),
+                                  [](const TypedValue& v) { return v.absence == Absence::NoReply; });
+        for (const PlannedWrite& w : DifferingWrites(RestorePlan{plan.writes, {}}, now)) {
+            if (now.value(w.id).present() && !IsMeasuredParameter(w.parameter) && !result.refused.contains(w.parameter)) {
+                result.stillDiffer << w.parameter;
+                refused << w.id;
+            }
+        }
+    }
     progress(env, 100);
     progress(env, 0);
-    if (state.ProgramClosing)
-        return RestoreOutcome::CutShort;
 
     QStringList summary;
     summary << env.texts.text(QStringLiteral("ConfigFileRestored"))
-                   .arg(QString::number(written), path, *identity, QString::number(address));
+                   .arg(QString::number(result.written), source.name, *identity, QString::number(address));
     if (!refused.isEmpty())
         summary << env.texts.text(QStringLiteral("ConfigFileWritesRefused")).arg(labels(refused, file.brixCoefficients, env.texts));
     QStringList leftOut;
     for (const OmittedWrite& o : plan.leftOut) {
-        // Lines of other sensor types are no news; a value the file holds empty or a lock is.
-        if (o.why == LeftOut::NotInFile && o.id > LanguageValue)
+        // Lines of other sensor types are no news, nor what a stored configuration lacks; a
+        // value the file holds empty or a lock is.
+        if (o.why == LeftOut::NotInFile && (o.id > LanguageValue || source.writes == RestoreWrites::Differing))
             continue;
-        leftOut << RestoredLabel(o.id, file.brixCoefficients, env.texts) + QStringLiteral(" (") + LeftOutText(o.why, env.texts)
-                       + QLatin1Char(')');
+        const QString why = o.why == LeftOut::OtherSensor && source.writes == RestoreWrites::Differing
+                                ? env.texts.text(QStringLiteral("ConfigFileOtherSensorStored"))
+                                : LeftOutText(o.why, env.texts);
+        leftOut << RestoredLabel(o.id, file.brixCoefficients, env.texts) + QStringLiteral(" (") + why + QLatin1Char(')');
     }
     if (!leftOut.isEmpty())
         summary << env.texts.text(QStringLiteral("ConfigFileLeftOut")).arg(leftOut.join(QStringLiteral(", ")));
-    if (state.WriteErrorFlag) {
+    if (silentAfter)
+        summary << notResponding(env, address);
+    if (writeError || !result.stillDiffer.isEmpty()) {
         tell(env, UploadFailed + QLatin1Char('\n') + summary.join(QLatin1Char('\n')));
-        return RestoreOutcome::WriteFailed;
+        result.outcome = RestoreOutcome::WriteFailed;
+        return result;
     }
     tell(env, summary.join(QLatin1Char('\n')));
-    return RestoreOutcome::Restored;
+    return result;
 }
 
 }  // namespace dunmere

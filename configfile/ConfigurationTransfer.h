@@ -24,6 +24,8 @@ public:
     virtual ~TransferReport() = default;
     // 0 to 100.
     virtual void progress(int percent) = 0;
+    // The values a restore would change, just before the user is asked to confirm them.
+    virtual void differences(const QList<ValueDifference>& /*differences*/) {}
 };
 
 struct TransferEnvironment {
@@ -64,16 +66,48 @@ enum class RestoreOutcome {
     CutShort,     // the program closed during the writes; the rest were not sent
 };
 
-// The comparison before a restore writes anything: the target sensor as its record knows it,
-// and the smoothing choice of its type.
+// The sensor a restore goes to as its record knows it, and the smoothing choice of its type.
+// With it the restore reads the sensor's configuration before the writes (the values that
+// would change are summed up and the user may cancel) and after them (what the sensor holds
+// now, the read that tells whether every value took).
 struct RestoreCheck {
     SavedSensor sensor;
     bool anySmoothing = false;
 };
 
-// Reads and checks the file, checks that a sensor answers at address, then writes the file's
-// values into it. With a check, the values that would change are summed up first and the user
-// may cancel. locked: the Configuration page's lock holds, and its values are left out.
+// Which of the planned values a restore sends.
+enum class RestoreWrites {
+    // Every value the configuration holds (a file's restore); the comparison names the values
+    // it lacks too.
+    All,
+    // Only those the sensor does not hold already, which needs the check's comparison (an
+    // earlier configuration from the history); what it lacks is passed over, as a read that
+    // took only part of the configuration leaves much out.
+    Differing,
+};
+
+// A configuration to restore, and what it is called in the summary (a file's path).
+struct RestoreSource {
+    ConfigurationFileData data;
+    QString name;
+    RestoreWrites writes = RestoreWrites::All;
+};
+
+struct RestoreResult {
+    RestoreOutcome outcome = RestoreOutcome::Restored;
+    int written = 0;             // values the sensor took
+    QList<int> refused;          // parameters refused ("?") or not answered
+    QList<int> stillDiffer;      // read back afterwards (with a check) and not as sent
+};
+
+// Checks that a sensor answers at address, then writes the configuration into it in the
+// restore's order: with a check, compared first and confirmed, and read back afterwards.
+// locked: the Configuration page's lock holds, and its values are left out. The caller names
+// the procedure.
+RestoreResult RestoreConfiguration(TransferEnvironment& env, int address, const RestoreSource& source,
+                                   const std::optional<RestoreCheck>& check, bool locked);
+
+// Reads and checks the file, then restores it (RestoreConfiguration, every value).
 RestoreOutcome RestoreSensorConfiguration(TransferEnvironment& env, int address, const QString& path,
                                           const std::optional<RestoreCheck>& check = std::nullopt, bool locked = false);
 

@@ -204,11 +204,23 @@ bool HistoryStore::startAnew(QString why)
     return false;
 }
 
+bool HistoryStore::write(const std::function<QSqlError()>& attempt)
+{
+    for (int tries = 0; usable_ && tries < 2; ++tries) {
+        const QSqlError error = attempt();
+        if (!error.isValid())
+            return true;
+        if (busy(error) || !startAnew(error.text()))
+            return false;
+    }
+    return false;
+}
+
 void HistoryStore::sensorSeen(const SeenSensor& sensor)
 {
-    if (!usable_ || sensor.identity.isEmpty())
+    if (sensor.identity.isEmpty())
         return;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    (void)write([&] {
         QSqlQuery q(QSqlDatabase::database(connection_, false));
         q.prepare(QStringLiteral(
             "INSERT INTO sensors (identity, type_code, firmware, name, bus, address, first_seen, last_seen) "
@@ -224,14 +236,15 @@ void HistoryStore::sensorSeen(const SeenSensor& sensor)
         q.addBindValue(sensor.address);
         q.addBindValue(timeText(sensor.lastSeen));
         q.addBindValue(timeText(sensor.lastSeen));
-        if (q.exec() || busy(q.lastError()) || !startAnew(q.lastError().text()))
-            return;
-    }
+        (void)q.exec();
+        return q.lastError();
+    });
 }
 
 qint64 HistoryStore::addChange(const ChangeRow& c)
 {
-    for (int attempt = 0; usable_ && attempt < 2; ++attempt) {
+    qint64 id = 0;
+    const bool added = write([&] {
         QSqlQuery q(QSqlDatabase::database(connection_, false));
         q.prepare(QStringLiteral("INSERT INTO changes (time, user_name, identity, bus, address, parameter, caption, "
                                  "value_before, value_sent, reply, state, procedure_name) "
@@ -249,26 +262,27 @@ qint64 HistoryStore::addChange(const ChangeRow& c)
         q.addBindValue(ReplyStateKey(c.state));
         q.addBindValue(ProcedureKey(c.procedure));
         if (q.exec())
-            return q.lastInsertId().toLongLong();
-        if (busy(q.lastError()) || !startAnew(q.lastError().text()))
-            return 0;
-    }
-    return 0;
+            id = q.lastInsertId().toLongLong();
+        return q.lastError();
+    });
+    return added ? id : 0;
 }
 
 void HistoryStore::finishChange(qint64 id, const QString& sent, ReplyState state, const QString& reply)
 {
-    if (!usable_ || id == 0)
+    if (id == 0)
         return;
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.prepare(QStringLiteral("UPDATE changes SET value_sent = ?, state = ?, reply = ? WHERE id = ?"));
-    q.addBindValue(sent);
-    q.addBindValue(ReplyStateKey(state));
-    q.addBindValue(reply);
-    q.addBindValue(id);
     // A store started anew after a failure no longer has the row: the outcome is lost with it.
-    if (!q.exec() && !busy(q.lastError()))
-        (void)startAnew(q.lastError().text());
+    (void)write([&] {
+        QSqlQuery q(QSqlDatabase::database(connection_, false));
+        q.prepare(QStringLiteral("UPDATE changes SET value_sent = ?, state = ?, reply = ? WHERE id = ?"));
+        q.addBindValue(sent);
+        q.addBindValue(ReplyStateKey(state));
+        q.addBindValue(reply);
+        q.addBindValue(id);
+        (void)q.exec();
+        return q.lastError();
+    });
 }
 
 bool HistoryStore::addSnapshot(const Snapshot& snapshot)
@@ -282,7 +296,7 @@ bool HistoryStore::addSnapshot(const Snapshot& snapshot)
         if (nothingNew)
             return false;
     }
-    for (int attempt = 0; usable_ && attempt < 2; ++attempt) {
+    return write([&] {
         QSqlDatabase db = QSqlDatabase::database(connection_, false);
         db.transaction();
         QSqlQuery q(db);
@@ -291,24 +305,28 @@ bool HistoryStore::addSnapshot(const Snapshot& snapshot)
         q.addBindValue(timeText(snapshot.taken));
         q.addBindValue(ProcedureKey(snapshot.procedure));
         q.addBindValue(snapshot.firmware);
-        bool ok = q.exec();
+        if (!q.exec()) {
+            db.rollback();
+            return q.lastError();
+        }
         const qint64 id = q.lastInsertId().toLongLong();
         QSqlQuery v(db);
         v.prepare(QStringLiteral("INSERT INTO snapshot_values (snapshot, parameter, value) VALUES (?, ?, ?)"));
-        for (auto it = snapshot.values.constBegin(); ok && it != snapshot.values.constEnd(); ++it) {
+        for (auto it = snapshot.values.constBegin(); it != snapshot.values.constEnd(); ++it) {
             v.addBindValue(id);
             v.addBindValue(it.key());
             v.addBindValue(it.value());
-            ok = v.exec();
+            if (!v.exec()) {
+                db.rollback();
+                return v.lastError();
+            }
         }
-        if (ok && db.commit())
-            return true;
-        const QSqlError error = !q.lastError().isValid() ? v.lastError() : q.lastError();
+        if (db.commit())
+            return QSqlError();
+        const QSqlError error = db.lastError();
         db.rollback();
-        if (busy(error) || !startAnew(error.text()))
-            return false;
-    }
-    return false;
+        return error;
+    });
 }
 
 QList<SeenSensor> HistoryStore::sensors() const

@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+class QSqlError;
+
 namespace dunmere {
 
 // Something went wrong with the store file; the program goes on either way.
@@ -78,6 +80,10 @@ private:
     // The store cannot be used (why): it is set aside, when there is one, and a new one
     // opened; false when that failed too and recording is off for the run (reported once).
     bool startAnew(QString why);
+    // One write to the store (attempt: the error it ended with, none when it took). A store
+    // that fails it is started anew and the write tried once more; one that another program
+    // holds for a moment only loses the write. True when it took.
+    bool write(const std::function<QSqlError()>& attempt);
     [[nodiscard]] std::optional<Snapshot> lastSnapshot(const QString& identity) const;
     void loadValues(Snapshot& snapshot) const;
 

@@ -1,69 +1,76 @@
 #include "SnapshotRestore.h"
 
-#include "SnapshotValues.h"
+#include "HistoryTexts.h"
 
-#include "configfile/ConfigurationTransfer.h"
-#include "link/Link.h"
+#include "configfile/ConfigurationValues.h"
 #include "link/LinkObserver.h"
+
+#include <algorithm>
 
 namespace dunmere {
 
-QList<ValueDifference> CompareConfigurationValues(const QMap<int, QString>& from, const QMap<int, QString>& onto,
-                                                  bool sameSensor, const TextSource& texts)
+namespace {
+
+bool holdsAny(const Snapshot& snapshot, int first)
 {
-    QList<ValueDifference> out;
-    for (auto it = from.constBegin(); it != from.constEnd(); ++it) {
-        const int parameter = it.key();
-        if (!IsRestorableParameter(parameter) || (IsFactoryReference(parameter) && !sameSensor))
-            continue;
-        const auto now = onto.constFind(parameter);
-        if (now != onto.constEnd() && *now == it.value())
-            continue;
-        out.append({parameter, ParameterCaption(parameter, texts), it.value(),
-                    now == onto.constEnd() ? QString() : *now});
+    for (int p = first; p < first + MaxCoefficientId + 1; ++p) {
+        if (snapshot.values.contains(p))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ConfigurationFileData SnapshotAsFileData(const Snapshot& snapshot, bool brixRow)
+{
+    const int first = brixRow ? FileValueById(0).brixParameter : FileValueById(0).parameter;
+    const int other = brixRow ? FileValueById(0).parameter : FileValueById(0).brixParameter;
+    ConfigurationFileData out;
+    out.identity = snapshot.identity;
+    out.brixCoefficients = holdsAny(snapshot, first) || !holdsAny(snapshot, other) ? brixRow : !brixRow;
+    for (const FileValue& v : FileValues()) {
+        const int parameter = v.id <= MaxCoefficientId && out.brixCoefficients ? v.brixParameter : v.parameter;
+        const auto it = snapshot.values.constFind(parameter);
+        // What the history does not hold has no line: the restore never writes it.
+        if (parameter != 0 && !IsMeasuredParameter(parameter) && it != snapshot.values.constEnd())
+            out.values.insert(v.id, TypedValue::of(*it));
     }
     return out;
 }
 
-SnapshotComparison CompareWithSensor(Link& link, int address, const Snapshot& snapshot, bool sameSensor,
-                                     const TextSource& texts)
+QList<ValueDifference> CompareSnapshots(const Snapshot& from, const Snapshot& onto, bool brixRow, const TextSource& texts)
 {
-    SnapshotComparison c;
-    {
-        const ProcedureScope read(link, Procedure::ConfigurationRead);
-        c.present = ReadConfigurationValues(link, address, snapshot.values.keys());
-    }
-    for (auto it = snapshot.values.constBegin(); it != snapshot.values.constEnd(); ++it) {
-        if (!c.present.contains(it.key()))
-            c.unread.append(it.key());
-    }
-    c.differences = CompareConfigurationValues(snapshot.values, c.present, sameSensor, texts);
-    return c;
+    const ConfigurationFileData source = SnapshotAsFileData(from, brixRow);
+    return CompareConfigurations(source, SnapshotAsFileData(onto, source.brixCoefficients),
+                                 from.identity == onto.identity, texts, false);
 }
 
-SnapshotRestoreResult RestoreConfigurationValues(Link& link, int address, const QList<ValueDifference>& differences)
+std::optional<QList<ValueDifference>> CompareWithSensor(TransferEnvironment& env, const Snapshot& snapshot,
+                                                        const RestoreCheck& check, bool brixRow)
 {
-    SnapshotRestoreResult result;
-    QList<int> parameters;
-    {
-        const ProcedureScope restore(link, Procedure::SnapshotRestore);
-        for (const ValueDifference& d : differences) {
-            if (link.state().ProgramClosing)
-                break;
-            parameters.append(d.parameter);
-            if (WriteRestoredValue(link, address, d.parameter, d.restored))
-                ++result.written;
-            else
-                result.failed.append(d.parameter);
-        }
-    }
-    const ProcedureScope read(link, Procedure::ConfigurationRead);
-    const QMap<int, QString> after = ReadConfigurationValues(link, address, parameters);
-    for (const ValueDifference& d : differences) {
-        if (parameters.contains(d.parameter) && after.value(d.parameter) != d.restored)
-            result.stillDiffer.append(d.parameter);
-    }
-    return result;
+    const ConfigurationFileData source = SnapshotAsFileData(snapshot, brixRow);
+    const SensorValues present =
+        ReadSensorValues(env.link, check.sensor, {source.brixCoefficients, check.anySmoothing}, env.language, [&](int p) {
+            if (env.report)
+                env.report->progress(p);
+        });
+    const bool silent = std::any_of(present.values.cbegin(), present.values.cend(),
+                                    [](const TypedValue& v) { return v.absence == Absence::NoReply; });
+    if (present.cutShort || silent)
+        return std::nullopt;
+    return CompareConfigurations(source, AsFileData(present, check.sensor.identity, env.language),
+                                 snapshot.identity == check.sensor.identity, env.texts, false);
+}
+
+RestoreResult RestoreSnapshot(TransferEnvironment& env, const Snapshot& snapshot, const RestoreCheck& check,
+                              bool brixRow, bool locked)
+{
+    const ProcedureScope procedure(env.link, Procedure::SnapshotRestore);
+    const QString name = HistoryText(env.texts, QStringLiteral("HistoryTitle")) + QLatin1Char(' ')
+                         + snapshot.taken.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return RestoreConfiguration(env, check.sensor.address,
+                                {SnapshotAsFileData(snapshot, brixRow), name, RestoreWrites::Differing}, check, locked);
 }
 
 }  // namespace dunmere

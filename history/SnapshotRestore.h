@@ -1,46 +1,35 @@
 #pragma once
-// An earlier configuration from the history put back into a sensor: the sensor is read now,
-// compared value by value with the stored configuration, and exactly the values that differ
-// are written, through the configuration restore's own write. The comparison comes first and
-// the caller confirms it; the writes are fixed then (what the user confirms is what the sensor
-// gets).
+// An earlier configuration from the history put back into a sensor, by the configuration
+// restore itself: the stored values become the configuration a file of the sensor would hold
+// (every value the history lacks left out, never written), the sensor is read and compared,
+// the user confirms, and exactly the values that differ are written, in the restore's order;
+// the sensor is read again afterwards.
 
 #include "HistoryRows.h"
 
-#include "configfile/ConfigurationCompare.h"
+#include "configfile/ConfigurationTransfer.h"
 
 #include <QList>
-#include <QMap>
 
 namespace dunmere {
 
-class Link;
-class TextSource;
+// The stored configuration as a file of the sensor would hold it. brixRow: the coefficient row
+// the pages show; the other row is taken when the configuration holds only that one.
+[[nodiscard]] ConfigurationFileData SnapshotAsFileData(const Snapshot& snapshot, bool brixRow);
 
-struct SnapshotComparison {
-    QList<ValueDifference> differences;  // what a restore would write, parameter by parameter
-    QMap<int, QString> present;          // the values read now
-    QList<int> unread;                   // parameters of the snapshot the sensor did not give now
-};
+// The values a restore of `from` would change where `onto` was stored.
+[[nodiscard]] QList<ValueDifference> CompareSnapshots(const Snapshot& from, const Snapshot& onto, bool brixRow,
+                                                      const TextSource& texts);
 
-// The values of `from` that differ in `onto` (both stored configurations, or a stored one and
-// the sensor now). sameSensor: the factory references count too.
-[[nodiscard]] QList<ValueDifference> CompareConfigurationValues(const QMap<int, QString>& from,
-                                                               const QMap<int, QString>& onto, bool sameSensor,
-                                                               const TextSource& texts);
+// Reads the sensor (check) and compares the stored configuration with it, the reading's
+// progress on env's report; nothing when the sensor did not answer every read.
+[[nodiscard]] std::optional<QList<ValueDifference>> CompareWithSensor(TransferEnvironment& env, const Snapshot& snapshot,
+                                                                      const RestoreCheck& check, bool brixRow);
 
-// Reads the sensor at address (a full configuration read) and compares the snapshot with it.
-[[nodiscard]] SnapshotComparison CompareWithSensor(Link& link, int address, const Snapshot& snapshot, bool sameSensor,
-                                                   const TextSource& texts);
-
-struct SnapshotRestoreResult {
-    int written = 0;
-    QList<int> failed;      // parameters refused ("?") or not answered
-    QList<int> stillDiffer; // read back afterwards and not as restored
-};
-
-// Writes the differences, one restore write each, then reads the parameters back.
-[[nodiscard]] SnapshotRestoreResult RestoreConfigurationValues(Link& link, int address,
-                                                               const QList<ValueDifference>& differences);
+// Restores the stored configuration into the sensor of check (its address): only the values
+// that differ, after the comparison and the user's confirmation. locked: the Configuration
+// page's lock holds.
+RestoreResult RestoreSnapshot(TransferEnvironment& env, const Snapshot& snapshot, const RestoreCheck& check,
+                              bool brixRow, bool locked);
 
 }  // namespace dunmere

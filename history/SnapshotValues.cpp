@@ -1,9 +1,8 @@
 #include "SnapshotValues.h"
 
 #include "configfile/ConfigurationValues.h"
+#include "configfile/TypedValue.h"
 #include "link/Link.h"
-#include "link/NumberRules.h"
-#include "link/ValueFormat.h"
 #include "sensor/ParameterRegister.h"
 
 #include <algorithm>
@@ -23,22 +22,18 @@ const FileValue* fileValueOf(int parameter)
     return nullptr;
 }
 
-}  // namespace
-
-bool IsRestorableParameter(int parameter)
+// Every parameter the program writes, but the output test's values and the measured
+// temperatures.
+bool isRestorable(int parameter)
 {
     const ParameterInfo* p = FindParameter(parameter);
     return p && p->writeCommand && !IsMeasuredParameter(parameter)
         && std::find(std::begin(OutputTestValues), std::end(OutputTestValues), parameter) == std::end(OutputTestValues);
 }
 
-bool IsConfigurationParameter(int parameter) { return IsRestorableParameter(parameter) || parameter == 50 || parameter == 51; }
+}  // namespace
 
-bool IsFactoryReference(int parameter)
-{
-    const FileValue* v = fileValueOf(parameter);
-    return v && v->factory;
-}
+bool IsConfigurationParameter(int parameter) { return isRestorable(parameter) || parameter == 50 || parameter == 51; }
 
 std::optional<QString> RecordedValue(int parameter, const QString& reply)
 {
@@ -48,10 +43,11 @@ std::optional<QString> RecordedValue(int parameter, const QString& reply)
         return std::nullopt;
     switch (p->kind) {
     case ParameterKind::Number: {
-        const QString formatted = FormatNumber(text);
-        if (formatted.isEmpty())
+        // As the sensor gave it: a coefficient rounded for the eye would be written back rounded.
+        const auto number = NumberOf(text);
+        if (!number || *number == -99.0)  // the link's failure value
             return std::nullopt;
-        return QString(formatted).replace(QLatin1Char(','), QLatin1Char('.'));
+        return Pointed(text);
     }
     case ParameterKind::Index:
     case ParameterKind::Code: {
@@ -67,18 +63,6 @@ std::optional<QString> RecordedValue(int parameter, const QString& reply)
         break;
     }
     return std::nullopt;
-}
-
-QMap<int, QString> ReadConfigurationValues(Link& link, int address, const QList<int>& parameters)
-{
-    QMap<int, QString> values;
-    for (int parameter : parameters) {
-        if (link.state().ProgramClosing)
-            break;
-        if (const auto value = RecordedValue(parameter, link.ReadParameter(address, parameter)))
-            values.insert(parameter, *value);
-    }
-    return values;
 }
 
 QString ParameterCaption(int parameter, const TextSource& texts)

@@ -10,24 +10,16 @@
 
 namespace dunmere {
 
-class Link;
 class TextSource;
 
 // The parameters a configuration holds: every one the program writes (the output test's
 // values and the measured temperatures aside), and the firmware identification and checksum.
 [[nodiscard]] bool IsConfigurationParameter(int parameter);
-[[nodiscard]] bool IsRestorableParameter(int parameter);
-// Only onto the sensor whose references they are (the water and air references).
-[[nodiscard]] bool IsFactoryReference(int parameter);
 
-// The reply to "R parameter" as the value the history keeps: numbers through the number
-// formatter with ".", list positions and codes as whole numbers within their limit, texts as
+// The reply to "R parameter" as the value the history keeps: numbers as the sensor gave them,
+// with ".", list positions and codes as whole numbers within their limit, texts as
 // they came. Nothing for a reply that is no value.
 [[nodiscard]] std::optional<QString> RecordedValue(int parameter, const QString& reply);
-
-// Reads the parameters from the sensor at address (3 tries each, as every read). The values
-// that could not be read are missing from the result.
-[[nodiscard]] QMap<int, QString> ReadConfigurationValues(Link& link, int address, const QList<int>& parameters);
 
 // The parameter's caption as the pages show it, in the given texts; empty for a number the
 // program does not know.

@@ -257,7 +257,7 @@ private:
     // The sensor history: opened at start-up, recording through the link.
     void openHistory();
     [[nodiscard]] QString busText() const;
-    bool runOnSelectedSensor(const std::function<void(Link&, int, const QString&)>& work) override;
+    bool runOnSelectedSensor(const std::function<void(Link&, const SelectedSensor&)>& work) override;
     std::unique_ptr<HistoryStore> history_;
     std::unique_ptr<HistoryRecorder> recorder_;
     QPointer<FrmHistory> historyWindow_;

@@ -8,6 +8,10 @@
 #include "MainMenu.h"
 #include "SensorPage.h"
 
+#include "shell/pages/core/AccessLevels.h"
+#include "shell/pages/core/ConfigurationFilePage.h"
+#include "shell/pages/core/PagesCore.h"
+
 #include "history/HistoryRecorder.h"
 #include "history/HistoryStore.h"
 #include "history/HistoryTexts.h"
@@ -71,17 +75,19 @@ void FrmMain::openHistoryWindow()
     historyWindow_->activateWindow();
 }
 
-bool FrmMain::runOnSelectedSensor(const std::function<void(Link&, int, const QString&)>& work)
+bool FrmMain::runOnSelectedSensor(const std::function<void(Link&, const SelectedSensor&)>& work)
 {
     if (guard_.busy() || noSensorFound() || exited_)
         return false;
-    const int address = sensorModel_.CurrentAddress;
-    const QString identity = sensorModel_.SensorTable[address].Identity;
+    // The pages follow the selection: their record of the sensor and its type's choices.
+    PagesContext& ctx = pages_->context();
+    const SelectedSensor sensor{RestoreCheckOf(ctx), ctx.type.BrixSelected, pages_->accessLevels().configurationLocked(),
+                                texts_.language()};
     const bool running = taskTimer_.isActive();
     taskTimer_.stop();
     {
         const ExchangeGuard::Scope scope(guard_);
-        work(link_, address, identity);
+        work(link_, sensor);
     }
     if (running && !exited_)
         taskTimer_.start();

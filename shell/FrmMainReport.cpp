@@ -25,7 +25,7 @@ void FrmMain::makeServiceReport()
         return;
     }
     FileDialogs& dialogs = reportDialogs_ ? *reportDialogs_ : *fileDialogs_;
-    (void)runOnSelectedSensor([&](Link&, int, const QString&) {
+    (void)runOnSelectedSensor([&](Link&, const SelectedSensor&) {
         ReportEnvironment env{link_,
                               texts_,
                               texts_.language(),

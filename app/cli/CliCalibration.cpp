@@ -434,6 +434,7 @@ int writeCalibration(Session& s)
     }
     if (const ExitStatus opened = s.bus.open(); opened != ExitOk)
         return opened;
+    s.identifyForHistory(address);  // the rows of the writes name the sensor
     CalibrationWriteOutcome outcome;
     QString message;
     if (brix) {
@@ -469,6 +470,7 @@ int averaging(Session& s)
     const int address = parseAddress(args[0]);
     if (const ExitStatus opened = s.bus.open(); opened != ExitOk)
         return opened;
+    s.identifyForHistory(address);
     const QString reply = SendAveraging(s.link, address, args[1] == QLatin1String("start"));
     s.output.reply(reply);
     s.output.set(QStringLiteral("address"), address);

@@ -337,6 +337,8 @@ int upgrade(Session& s, const QStringList& args)
     int status = ExitOk;
     if (!s.open(status))
         return status;
+    // Named, the sensor's configurations read before and after go into its history.
+    s.identifyForHistory(options.address);
     return runUpgrade(s.output, s.link, s.texts, options, editionType());
 }
 

@@ -3,6 +3,7 @@
 #include "configfile/ConfigurationCompare.h"
 #include "configfile/RestorePlan.h"
 #include "link/Link.h"
+#include "link/LinkObserver.h"
 #include "link/ValueFormat.h"
 #include "shell/pages/core/SensorFileLayout.h"
 
@@ -115,11 +116,20 @@ int SaveConfigFile(ConfigFileEnvironment& env, int address, const QString& path)
 
 int RestoreConfigFile(ConfigFileEnvironment& env, int address, const QString& path)
 {
+    // The file is checked before anything goes on the bus.
+    const auto file = loadFile(env, path);
+    if (!file)
+        return NotComparable;
+    // The sensor is read before the writes and after them, as the Diagnostics page's restore
+    // reads it; where none answers, the restore says so itself.
+    std::optional<RestoreCheck> check;
+    if (const auto sensor = IdentifySensorForFile(env.link, address))
+        check = RestoreCheck{*sensor, AdaptToSensor(env, *sensor).anySmoothing};
     TerminalProgress bar;
     TransferEnvironment t = transfer(env, &bar);
-    switch (RestoreSensorConfiguration(t, address, path)) {
+    const ProcedureScope procedure(env.link, Procedure::Restore);
+    switch (RestoreConfiguration(t, address, {file->data, path, RestoreWrites::All}, check, false).outcome) {
     case RestoreOutcome::Restored: return Done;
-    case RestoreOutcome::NoSensor: return Failed;
     case RestoreOutcome::Refused: return NotComparable;
     default: return Failed;
     }

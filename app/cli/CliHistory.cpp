@@ -8,6 +8,7 @@
 #include "history/SnapshotValues.h"
 #include "sensor/SensorBus.h"
 #include "sensor/SensorRecord.h"
+#include "shell/pages/core/SensorFileLayout.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -142,6 +143,53 @@ int snapshots(Session& s, QStringList args)
     return ExitOk;
 }
 
+// The restore's differences on standard output (and as "differences"), before it asks.
+class DifferencesReport final : public TransferReport {
+public:
+    explicit DifferencesReport(Session& s) : s_(s) {}
+    void progress(int) override {}
+    void differences(const QList<ValueDifference>& differences) override
+    {
+        s_.output.set(QStringLiteral("differences"), differencesJson(differences));
+        if (differences.isEmpty()) {
+            s_.output.line(QStringLiteral("0 values differ: nothing to write"));
+            return;
+        }
+        s_.output.line(DifferenceSummary(differences, s_.texts));
+        for (const ValueDifference& d : differences)
+            s_.output.line(QStringLiteral("%1\t%2\t%3\t%4").arg(d.parameter).arg(d.label, d.restored, d.present));
+    }
+
+private:
+    Session& s_;
+};
+
+// The restore's confirmation on the terminal (or yes, with --yes); its other messages on
+// standard error.
+class RestoreMessages final : public Messages {
+public:
+    RestoreMessages(Session& s, bool yes, int address) : s_(s), yes_(yes), address_(address) {}
+    bool show(const QString& text, MessageButtons buttons) override
+    {
+        if (buttons != MessageButtons::OkCancel)
+            return s_.messages.show(text, buttons);
+        return yes_ || askYes(QStringLiteral("Write these values into the sensor at %1?").arg(address_));
+    }
+
+private:
+    Session& s_;
+    bool yes_;
+    int address_;
+};
+
+QJsonArray numbers(const QList<int>& list)
+{
+    QJsonArray out;
+    for (const int n : list)
+        out.append(n);
+    return out;
+}
+
 int restore(Session& s, QStringList args)
 {
     const bool yes = takeFlag(args, QStringLiteral("--yes"));
@@ -164,39 +212,30 @@ int restore(Session& s, QStringList args)
     int status = ExitOk;
     if (!s.open(status))
         return status;
-    const QString reply = s.link.SendCommand(address, SensorBus::IdentificationCommand());
-    if (reply == FailureText) {
+    const auto sensor = IdentifySensorForFile(s.link, address);
+    if (!sensor) {
         s.output.error(QStringLiteral("no sensor answers at address %1").arg(address));
         return ExitFailure;
     }
-    const bool sameSensor = IdentityOf(reply) == identity;
-    const SnapshotComparison comparison = CompareWithSensor(s.link, address, *snapshot, sameSensor, s.texts);
-    s.output.set(QStringLiteral("differences"), differencesJson(comparison.differences));
+    const SensorLayout layout = SensorLayoutOf(s.link, s.texts, &s.messages, editionType(), *sensor);
     s.output.line(QStringLiteral("Configuration of %1 stored %2").arg(identity, localTime(snapshot->taken)));
-    if (comparison.differences.isEmpty()) {
-        s.output.line(QStringLiteral("0 values differ: nothing to write"));
-        return comparison.unread.isEmpty() ? ExitOk : ExitFailure;
-    }
-    s.output.line(DifferenceSummary(comparison.differences, s.texts));
-    for (const ValueDifference& d : comparison.differences)
-        s.output.line(QStringLiteral("%1\t%2\t%3\t%4").arg(d.parameter).arg(d.label, d.restored, d.present));
-    if (!yes && !askYes(QStringLiteral("Write these %1 values into the sensor at %2?").arg(comparison.differences.size()).arg(address))) {
+    DifferencesReport report(s);
+    RestoreMessages messages(s, yes, address);
+    TransferEnvironment env{s.link, s.texts, s.texts.language(), s.texts.path(), &messages, &report};
+    const RestoreResult result = RestoreSnapshot(env, *snapshot, {*sensor, layout.anySmoothing}, layout.brixRow, false);
+    if (result.outcome == RestoreOutcome::Cancelled) {
         s.output.error(QStringLiteral("nothing written"));
         return ExitFailure;
     }
-    const SnapshotRestoreResult result = RestoreConfigurationValues(s.link, address, comparison.differences);
-    QJsonArray failed, stillDiffer;
-    for (int p : result.failed)
-        failed.append(p);
-    for (int p : result.stillDiffer)
-        stillDiffer.append(p);
     s.output.set(QStringLiteral("written"), result.written);
-    s.output.set(QStringLiteral("failed"), failed);
-    s.output.set(QStringLiteral("stillDiffer"), stillDiffer);
+    s.output.set(QStringLiteral("failed"), numbers(result.refused));
+    s.output.set(QStringLiteral("stillDiffer"), numbers(result.stillDiffer));
     s.output.line(QStringLiteral("%1 values written").arg(result.written));
-    if (result.failed.isEmpty() && result.stillDiffer.isEmpty())
-        return ExitOk;
-    s.output.error(QStringLiteral("Upload Failed Please Retry"));
+    switch (result.outcome) {
+    case RestoreOutcome::Restored: return ExitOk;
+    case RestoreOutcome::WriteFailed: s.output.noteError(QStringLiteral("Upload Failed Please Retry")); break;
+    default: s.output.noteError(s.output.lastMessage()); break;  // the sensor fell silent: said so
+    }
     return ExitFailure;
 }
 

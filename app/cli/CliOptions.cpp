@@ -83,8 +83,10 @@ constexpr std::array<CommandText, 28> Commands{{
      "is then written with those values empty)."},
     {"restore-config", "restore-config ADDR FILE",
      "Writes the values of the configuration file FILE into the sensor at ADDR; the water and\n"
-     "air references only when FILE was saved from that same sensor. Exit status 1 when the\n"
-     "sensor refused a value or a value could not be sent, 2 when FILE is no configuration file."},
+     "air references only when FILE was saved from that same sensor. The sensor is read before\n"
+     "(the values that differ are named) and after the writes. Exit status 1 when the sensor\n"
+     "refused a value, a value could not be sent or reads back otherwise, 2 when FILE is no\n"
+     "configuration file."},
     {"diff-config", "diff-config FILE ADDR | diff-config FILE1 FILE2",
      "Lists the values a restore of FILE would change on the sensor at ADDR (or on the sensor\n"
      "FILE2 was saved from): a summary line, then parameter, label, value in FILE and value now,\n"
@@ -111,9 +113,11 @@ constexpr std::array<CommandText, 28> Commands{{
      "user, parameter, caption, value before, value sent, outcome, reply and procedure,\n"
      "separated by TAB. snapshots: the configurations read in full, newest first, each with its\n"
      "values. restore: reads the sensor at ADDR, lists the values of the configuration stored at\n"
-     "DATE (or the last one before) that differ, asks unless --yes is given, and writes exactly\n"
-     "those; the water and air references only onto the sensor they were measured on. DATE is\n"
-     "2026-03-01 or 2026-03-01T14:30 in local time (a day alone: its end for --at).\n"
+     "DATE (or the last one before) that differ, asks unless --yes is given, writes exactly\n"
+     "those in the order a configuration file's restore writes them (never a value the history\n"
+     "lacks; the water and air references only onto the sensor they were measured on), and\n"
+     "reads the sensor again. DATE is 2026-03-01 or 2026-03-01T14:30 in local time (a day\n"
+     "alone: its end for --at).\n"
      "JSON: \"sensor\"; \"changes\" (time, user, bus, address, parameter, caption, before, sent,\n"
      "outcome, reply, procedure); \"snapshots\" (time, procedure, firmware, values); for restore\n"
      "\"snapshot\", \"differences\" (parameter, label, stored, present), \"written\", \"failed\",\n"

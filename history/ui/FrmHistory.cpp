@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -20,7 +21,25 @@ namespace dunmere {
 
 namespace {
 
-const QString UploadFailed = QStringLiteral("Upload Failed Please Retry");
+// The reading's progress on the window's bar, shown while it runs, and the values a restore
+// would change in the window's table while the user is asked.
+class WindowReport final : public TransferReport {
+public:
+    WindowReport(QProgressBar* bar, std::function<void(const QList<ValueDifference>&)> show)
+        : bar_(bar), show_(std::move(show))
+    {
+    }
+    void progress(int percent) override { bar_->setValue(percent); }
+    void differences(const QList<ValueDifference>& differences) override
+    {
+        if (show_)
+            show_(differences);
+    }
+
+private:
+    QProgressBar* bar_;
+    std::function<void(const QList<ValueDifference>&)> show_;
+};
 
 QString localTime(const QDateTime& t) { return t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
@@ -138,7 +157,12 @@ void FrmHistory::build()
     lblDifferences_ = new QLabel(configurations);
     lblDifferences_->setObjectName(QStringLiteral("LblDifferences"));
     lblDifferences_->setWordWrap(true);
-    grid->addWidget(lblDifferences_, 2, 0, 1, 4);
+    grid->addWidget(lblDifferences_, 2, 0, 1, 3);
+    progress_ = new QProgressBar(configurations);
+    progress_->setObjectName(QStringLiteral("RestoreProgress"));
+    progress_->setRange(0, 100);
+    progress_->hide();
+    grid->addWidget(progress_, 2, 3);
     tableDifferences_ = makeTable(QStringLiteral("TableDifferences"), 3, configurations);
     grid->addWidget(tableDifferences_, 3, 0, 1, 4);
     grid->setRowStretch(0, 1);
@@ -271,6 +295,7 @@ void FrmHistory::fillSnapshots()
         listCompareB_->addItem(caption, s.id);
     }
     listCompareA_->setCurrentIndex(qMax(0, listCompareA_->findData(chosenA)));
+    tableSnapshots_->setCurrentCell(listCompareA_->currentIndex(), 0);
     listCompareB_->setCurrentIndex(qMax(0, listCompareB_->findData(chosenB)));
     tableSnapshots_->resizeColumnsToContents();
     tableDifferences_->setRowCount(0);
@@ -308,21 +333,27 @@ void FrmHistory::compare()
     if (!a)
         return;
     if (const Snapshot* b = chosenSnapshot(listCompareB_)) {
-        showDifferences(CompareConfigurationValues(a->values, b->values, true, texts_), listCompareB_->currentText());
+        showDifferences(CompareSnapshots(*a, *b, false, texts_), listCompareB_->currentText());
         return;
     }
-    SnapshotComparison comparison;
+    std::optional<QList<ValueDifference>> differences;
     const Snapshot chosen = *a;
     cmdCompare_->setEnabled(false);
-    const bool ran = access_.runOnSelectedSensor([&](Link& link, int address, const QString& identity) {
-        comparison = CompareWithSensor(link, address, chosen, identity == chosen.identity, texts_);
+    cmdRestore_->setEnabled(false);
+    progress_->setValue(0);
+    progress_->show();
+    WindowReport report(progress_, {});
+    const bool ran = access_.runOnSelectedSensor([&](Link& link, const SelectedSensor& sensor) {
+        TransferEnvironment env{link, texts_, sensor.language, {}, &messages_, &report};
+        differences = CompareWithSensor(env, chosen, sensor.check, sensor.brixRow);
     });
+    progress_->hide();
     reload();
-    if (!ran) {
+    if (!ran || !differences) {
         message(t("LangCommsError"));
         return;
     }
-    showDifferences(comparison.differences, t("HistoryWithSensor"));
+    showDifferences(*differences, t("HistoryWithSensor"));
 }
 
 void FrmHistory::restore()
@@ -332,32 +363,22 @@ void FrmHistory::restore()
         return;
     const Snapshot chosen = *a;
     cmdRestore_->setEnabled(false);
-    bool asked = false;
-    SnapshotRestoreResult result;
-    QList<ValueDifference> confirmed;
-    const bool ran = access_.runOnSelectedSensor([&](Link& link, int address, const QString& identity) {
-        const SnapshotComparison comparison =
-            CompareWithSensor(link, address, chosen, identity == chosen.identity, texts_);
-        if (comparison.differences.isEmpty())
-            return;
-        asked = true;
-        // The values written are those the user saw and confirmed, fixed here.
-        confirmed = comparison.differences;
-        if (!messages_.show(DifferenceSummary(confirmed, texts_), MessageButtons::OkCancel)) {
-            confirmed.clear();
-            return;
-        }
-        result = RestoreConfigurationValues(link, address, confirmed);
+    cmdCompare_->setEnabled(false);
+    progress_->setValue(0);
+    progress_->show();
+    WindowReport report(progress_, [this](const QList<ValueDifference>& differences) {
+        showDifferences(differences, t("HistoryWithSensor"));
     });
+    // The comparison, the confirmation, the writes and the message that sums them up are the
+    // configuration restore's own.
+    const bool ran = access_.runOnSelectedSensor([&](Link& link, const SelectedSensor& sensor) {
+        TransferEnvironment env{link, texts_, sensor.language, {}, &messages_, &report};
+        (void)RestoreSnapshot(env, chosen, sensor.check, sensor.brixRow, sensor.locked);
+    });
+    progress_->hide();
     reload();
     if (!ran)
         message(t("LangCommsError"));
-    else if (!asked)
-        message(t("HistoryNoDifference"));
-    else if (!confirmed.isEmpty())
-        message(result.failed.isEmpty() && result.stillDiffer.isEmpty()
-                    ? t("LangSensor") + QLatin1Char(' ') + t("LangConfiguration") + QLatin1Char(' ') + t("LangWritten")
-                    : UploadFailed);
 }
 
 }  // namespace dunmere

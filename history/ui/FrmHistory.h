@@ -5,6 +5,7 @@
 // confirmation as a configuration file's restore. It shows and collects; the reading and
 // writing run through the main window, on the sensor selected there.
 
+#include "configfile/ConfigurationTransfer.h"
 #include "history/HistoryRows.h"
 
 #include <QWidget>
@@ -13,6 +14,7 @@
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class QTabWidget;
@@ -23,14 +25,21 @@ class HistoryStore;
 class Link;
 class Messages;
 class TextSource;
-struct ValueDifference;
+
+// The sensor selected in the main window, as a comparison and a restore need it.
+struct SelectedSensor {
+    RestoreCheck check;     // its record (address, identity, type) and its smoothing choice
+    bool brixRow = false;   // the pages show the Brix coefficient row
+    bool locked = false;    // the Configuration page's lock holds
+    int language = 0;       // the number of the language in use
+};
 
 class HistorySensorAccess {
 public:
     virtual ~HistorySensorAccess() = default;
-    // Runs work on the sensor selected now, given its address and identity, while no other
-    // exchange runs. False (work not run) when no sensor is selected or the link is busy.
-    virtual bool runOnSelectedSensor(const std::function<void(Link& link, int address, const QString& identity)>& work) = 0;
+    // Runs work on the sensor selected now while no other exchange runs. False (work not run)
+    // when no sensor is selected or the link is busy.
+    virtual bool runOnSelectedSensor(const std::function<void(Link& link, const SelectedSensor& sensor)>& work) = 0;
 };
 
 class FrmHistory final : public QWidget {
@@ -84,6 +93,7 @@ private:
     QPushButton* cmdCompare_ = nullptr;
     QPushButton* cmdRestore_ = nullptr;
     QLabel* lblDifferences_ = nullptr;
+    QProgressBar* progress_ = nullptr;
     QTableWidget* tableDifferences_ = nullptr;
 };
 

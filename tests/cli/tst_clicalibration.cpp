@@ -10,6 +10,9 @@
 #include "link/Messages.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -315,6 +318,15 @@ void TestCliCalibration::writeCalibrationToASimulatedSensor()
     r = run(bus + QStringList{"write-calibration", "1", "--moisture", "Gravel", "--yes"});
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.startsWith(QStringLiteral("LblCurrentB = 0.2186\nLblCurrentC = -3.744\n")), qPrintable(r.out + r.err));
+    // Each value sent has its row in the sensor's history, with the reply and the procedure.
+    QList<QStringList> rows;
+    const QJsonArray changes = QJsonDocument::fromJson(run({"--json", "history", "1"}).out.toUtf8())["changes"].toArray();
+    for (const QJsonValue c : changes) {
+        if (c["procedure"].toString() == QLatin1String("calibration-write"))
+            rows.prepend({QString::number(c["parameter"].toInt()), c["sent"].toString(), c["outcome"].toString()});
+    }
+    QCOMPARE(rows, (QList<QStringList>{{"1", "0.0000", "answered"}, {"2", "0.2186", "answered"},
+                                       {"3", "-3.744", "answered"}, {"0", "A1", "answered"}}));
 
     r = run(bus + QStringList{"write-calibration", "1", "--moisture", "Broken", "--yes"});
     QCOMPARE(r.status, 1);

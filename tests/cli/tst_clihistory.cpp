@@ -32,6 +32,7 @@ private slots:
     void writesLeaveTheirRows();
     void snapshotsAreStoredOnceWhileUnchanged();
     void restoreSendsExactlyTheDifferingValues();
+    void restoreConfigStoresTheConfigurationAfterIt();
     void badArgumentsAreRefused_data();
     void badArgumentsAreRefused();
 
@@ -158,6 +159,43 @@ void TestCliHistory::restoreSendsExactlyTheDifferingValues()
                QStringLiteral("1"), QStringLiteral("--yes")});
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.contains(QStringLiteral("0 values differ")));
+}
+
+void TestCliHistory::restoreConfigStoresTheConfigurationAfterIt()
+{
+    const QString path = files_.filePath(QStringLiteral("mixer.txt"));
+    QCOMPARE(onBus({QStringLiteral("save-config"), QStringLiteral("1"), path}).status, 0);
+    const auto valueOf = [](const QJsonValue& snapshot, int parameter) {
+        for (const QJsonValue v : snapshot[QStringLiteral("values")].toArray()) {
+            if (v[QStringLiteral("parameter")].toInt() == parameter)
+                return v[QStringLiteral("value")].toString();
+        }
+        return QString();
+    };
+    const QString saved = valueOf(snapshots().at(0), 13);
+    QVERIFY(!saved.isEmpty() && saved != QLatin1String("5"));
+    QCOMPARE(onBus({QStringLiteral("write"), QStringLiteral("1"), QStringLiteral("13"), QStringLiteral("5")}).status, 0);
+    const CliRun r = onBus({QStringLiteral("restore-config"), QStringLiteral("1"), path});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.err.contains(QStringLiteral("1 value differs: ")), qPrintable(r.err));
+    // Read before the writes and after them: both stored, the newest holding what was restored.
+    const QJsonArray all = snapshots();
+    QCOMPARE(all.at(1)[QStringLiteral("procedure")].toString(), QStringLiteral("restore"));
+    QCOMPARE(valueOf(all.at(1), 13), QStringLiteral("5"));
+    QCOMPARE(all.at(0)[QStringLiteral("procedure")].toString(), QStringLiteral("restore"));
+    QCOMPARE(valueOf(all.at(0), 13), saved);
+    // The restore's write of the value changed since, with the value before and the reply.
+    bool found = false;
+    for (const QJsonValue row : changes()) {
+        if (row[QStringLiteral("procedure")].toString() != QLatin1String("restore") || row[QStringLiteral("parameter")].toInt() != 13)
+            continue;
+        QCOMPARE(row[QStringLiteral("before")].toString(), QStringLiteral("5"));
+        QCOMPARE(row[QStringLiteral("sent")].toString(), saved);
+        QCOMPARE(row[QStringLiteral("outcome")].toString(), QStringLiteral("answered"));
+        found = true;
+        break;
+    }
+    QVERIFY(found);
 }
 
 void TestCliHistory::badArgumentsAreRefused_data()

@@ -12,6 +12,9 @@
 #include "app/cli/CliOptions.h"
 #include "app/cli/CliOutput.h"
 #include "app/cli/CliUpgrade.h"
+#include "history/HistoryRecorder.h"
+#include "history/HistoryStore.h"
+#include "sensor/SensorBus.h"
 
 #include <QProcess>
 #include <QTest>
@@ -109,9 +112,25 @@ private slots:
         options.yes = true;
         options.restoreConfig = true;
         cli::CliOutput output(cli::Options::Output::Labels, QStringLiteral("upgrade"));
+        // Recorded as the command line records: the sensor named first, then the upgrade.
+        HistoryStore history(files.filePath(QStringLiteral("history.db")), {});
+        QVERIFY(history.open());
+        HistoryRecorder recorder(history, &texts, [] { return QStringLiteral("COM1"); });
+        SetLinkObserver(bench.link, &recorder);
+        (void)bench.link.SendCommand(1, SensorBus::IdentificationCommand());
         QCOMPARE(cli::runUpgrade(output, bench.link, texts, options, 0), int(cli::ExitOk));
+        SetLinkObserver(bench.link, nullptr);
         QCOMPARE(sensor->firmwareText(), QByteArray("QX0089 v1.13"));
         QCOMPARE(sensor->parameters().value(14), QByteArray("4"));
+        // The configurations read before and after the upgrade are in the sensor's history.
+        const QList<Snapshot> stored = history.snapshots(QString::fromLatin1(sensor->identity()));
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored[1].procedure, Procedure::FirmwareUpgrade);
+        QCOMPARE(stored[1].firmware, QStringLiteral("QX0089 v1.12"));
+        QCOMPARE(stored[0].procedure, Procedure::FirmwareUpgrade);
+        QCOMPARE(stored[0].firmware, QStringLiteral("QX0089 v1.13"));
+        QCOMPARE(stored[1].values.value(14), QStringLiteral("4"));
+        QVERIFY(stored[0].values.value(14) != QStringLiteral("4"));  // as the new firmware had it
     }
 
     // Each outcome has its exit status: a script that sees 1 may upgrade again, one that sees

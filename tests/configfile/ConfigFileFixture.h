@@ -3,9 +3,11 @@
 // of replies written by hand ("?" for a number the sensor lacks), writes in either form ("W5 1"
 // and "W 5 1") are recorded and answered "!" (or "?" where a test says so), and the
 // identification and block commands answer from fixed texts. Language texts read back as
-// their key names; the message window records what it was asked.
+// their key names; the message window records what it was asked. Interrupted: that sensor cut
+// at one exchange, as the tests that interrupt a procedure at every exchange use it.
 
 #include "CommandFrames.h"
+#include "ExchangeCuts.h"
 #include "RecordingMessages.h"
 #include "ScriptedTransport.h"
 #include "TestTexts.h"
@@ -89,5 +91,32 @@ inline QByteArray FileBytes(const QStringList& lines)
         out += Utf16le(line) + QByteArray("\r\0\n\0", 4);
     return out + QByteArray("\x03\0\r\0\n\0", 6);
 }
+
+// The scripted sensor, counting exchanges and interrupted at one of them.
+struct Interrupted {
+    VirtualClockScope clock;
+    ScriptedSensor sensor;
+    Link link;
+    Cut cut = Cut::None;
+    int at = 0;
+    int exchanges = 0;
+
+    Interrupted(int address, Cut how, int k) : sensor(address), cut(how), at(k)
+    {
+        link.setTransport(&sensor.transport);
+        sensor.transport.setResponder([this, address](const QByteArray& frame) -> QByteArray {
+            const int k = exchanges++;
+            if (cut == Cut::Silent && k >= at)
+                return {};
+            if (cut == Cut::Question && k == at)
+                return frame::encodeReply(address, 2, "?");
+            const QByteArray reply = sensor.answer(QString::fromLatin1(HearCommand(frame).payload)).toLatin1();
+            // The sensor has taken the command; the program closes before its reply is read.
+            if (cut == Cut::Close && k == at)
+                link.blockForClosing();
+            return frame::encodeReply(address, 2, reply);
+        });
+    }
+};
 
 }  // namespace dunmere::test

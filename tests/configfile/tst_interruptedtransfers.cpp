@@ -6,7 +6,6 @@
 
 #include "ConfigFileExamples.h"
 #include "ConfigFileFixture.h"
-#include "ExchangeCuts.h"
 #include "configfile/ConfigurationTransfer.h"
 #include "link/NumberRules.h"
 
@@ -17,33 +16,6 @@ using namespace dunmere;
 using namespace dunmere::test;
 
 namespace {
-
-// The scripted sensor of the other tests, counting exchanges and interrupted at one of them.
-struct Interrupted {
-    VirtualClockScope clock;
-    ScriptedSensor sensor;
-    Link link;
-    Cut cut = Cut::None;
-    int at = 0;
-    int exchanges = 0;
-
-    Interrupted(int address, Cut how, int k) : sensor(address), cut(how), at(k)
-    {
-        link.setTransport(&sensor.transport);
-        sensor.transport.setResponder([this, address](const QByteArray& frame) -> QByteArray {
-            const int k = exchanges++;
-            if (cut == Cut::Silent && k >= at)
-                return {};
-            if (cut == Cut::Question && k == at)
-                return frame::encodeReply(address, 2, "?");
-            const QByteArray reply = sensor.answer(QString::fromLatin1(HearCommand(frame).payload)).toLatin1();
-            // The sensor has taken the command; the program closes before its reply is read.
-            if (cut == Cut::Close && k == at)
-                link.blockForClosing();
-            return frame::encodeReply(address, 2, reply);
-        });
-    }
-};
 
 QByteArray contents(const QString& path)
 {
@@ -190,10 +162,14 @@ private slots:
                 }
                 switch (cut) {
                 case Cut::Silent:
-                    // Silent before the first write: nothing written; after it: failed.
+                    // Silent before the first write: nothing written; after it: failed; only
+                    // while the sensor is read back after every write took: restored.
+                    if (allAsFile) {
+                        QVERIFY2(compared && outcome == RestoreOutcome::Restored, qPrintable(where));
+                        break;
+                    }
                     QVERIFY2(outcome == RestoreOutcome::NoSensor || outcome == RestoreOutcome::WriteFailed, qPrintable(where));
                     QVERIFY2(outcome != RestoreOutcome::NoSensor || after == before, qPrintable(where));
-                    QVERIFY2(!allAsFile, qPrintable(where));
                     break;
                 case Cut::Close: QVERIFY2(outcome == RestoreOutcome::CutShort, qPrintable(where)); break;
                 case Cut::Question:

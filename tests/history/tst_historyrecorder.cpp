@@ -2,9 +2,12 @@
 // new, changes by time, a damaged or unwritable file set aside while the program goes on, a
 // program killed mid-recording), the recorder on the link against the in-process simulated bus
 // on the virtual clock (a row for every write frame, before and after, the reply or its
-// absence, the procedure), and the restore of an earlier configuration (exactly the differing
-// values are sent). The window and the command line have tests of their own.
+// absence, the procedure), the restore of an earlier configuration (exactly the differing
+// values are sent) and the configurations read before and after a restore. The window and the
+// command line have tests of their own.
 
+#include "../configfile/ConfigFileExamples.h"
+#include "../configfile/ConfigFileFixture.h"
 #include "RecordingMessages.h"
 #include "TestTexts.h"
 #include "VirtualClockFixture.h"
@@ -13,12 +16,17 @@
 #include "history/HistoryStore.h"
 #include "history/SnapshotRestore.h"
 #include "history/SnapshotValues.h"
+#include "configfile/ConfigurationTransfer.h"
+#include "language/LanguageSectionTexts.h"
+#include "language/ShippedData.h"
 #include "link/Link.h"
 #include "sensor/SensorBus.h"
 #include "sim/SimBus.h"
 #include "sim/SimTransport.h"
 
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -43,6 +51,8 @@ struct BusFixture {
     QTemporaryDir dir;
     HistoryStore store{dir.filePath(QStringLiteral("history.db")), {}};
     KeyTexts texts;
+    const QString ini = QDir(ShippedDataFolder()).filePath(QStringLiteral("config.ini"));
+    const LanguageSectionTexts english{0, ini};
     sim::SimBus bus;
     sim::SimTransport transport{bus, Transport::Kind::Serial};
     Link link;
@@ -64,10 +74,19 @@ struct BusFixture {
         (void)link.SendCommand(3, SensorBus::IdentificationCommand());
     }
 
-    QMap<int, QString> readConfiguration(const QList<int>& parameters)
+    [[nodiscard]] RestoreCheck check() const { return {{3, QStringLiteral("AB123456"), {}, {}, 89}, false}; }
+
+    // A full configuration read, as a save or the restore's comparison reads it.
+    void readConfiguration() { (void)ReadSensorValues(link, check().sensor, {}, 0); }
+
+    [[nodiscard]] QList<QByteArray> writesHeard() const
     {
-        const ProcedureScope read(link, Procedure::ConfigurationRead);
-        return ReadConfigurationValues(link, 3, parameters);
+        QList<QByteArray> writes;
+        for (const auto& frame : bus.received()) {
+            if (frame.payload.startsWith('W'))
+                writes << frame.payload;
+        }
+        return writes;
     }
 
     // The write frames the sensor heard: everything but reads, the identification and queries.
@@ -82,8 +101,6 @@ struct BusFixture {
         return writes;
     }
 };
-
-const QList<int> PageParameters{1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 16, 17, 20, 21, 22, 23};
 
 }  // namespace
 
@@ -163,6 +180,50 @@ private slots:
         c.identity = QStringLiteral("AB123456");
         QVERIFY(f.store.addChange(c) > 0);
         QCOMPARE(f.store.changes(c.identity).size(), 1);
+    }
+
+    // A store that fails a write in the middle of a run (here a table another program took
+    // away) is reported once, set aside and started anew, and the write lands in the new one.
+    void storeThatFailsAWriteIsSetAsideAndTheWriteTriedAgain_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("sensor seen") << QStringLiteral("sensors");
+        QTest::newRow("change") << QStringLiteral("changes");
+        QTest::newRow("snapshot") << QStringLiteral("snapshot_values");
+    }
+
+    void storeThatFailsAWriteIsSetAsideAndTheWriteTriedAgain()
+    {
+        QFETCH(QString, table);
+        StoreFixture f;
+        QVERIFY(f.store.open());
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(f.store.path());
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("DROP TABLE ") + table));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        const QString identity = QStringLiteral("AB123456");
+        Snapshot s;
+        s.identity = identity;
+        s.taken = at(1);
+        s.values = {{5, QStringLiteral("1")}};
+        if (table == QLatin1String("sensors"))
+            f.store.sensorSeen({identity, 89, {}, QStringLiteral("Belt"), QStringLiteral("COM1"), 3, at(1), at(1)});
+        else if (table == QLatin1String("changes"))
+            QVERIFY(f.store.addChange(ChangeRow{0, at(1), {}, identity}) > 0);
+        else
+            QVERIFY(f.store.addSnapshot(s));
+        QCOMPARE(f.problems.size(), 1);
+        QVERIFY(!f.problems[0].recordingOff);
+        QVERIFY(QFileInfo::exists(f.store.setAsidePath()));
+        QVERIFY(f.store.usable());
+        const bool landed = table == QLatin1String("sensors") ? f.store.sensor(identity).has_value()
+                            : table == QLatin1String("changes") ? f.store.changes(identity).size() == 1
+                                                                : f.store.snapshots(identity).size() == 1;
+        QVERIFY(landed);
     }
 
     void storeThatCannotBeMadeLeavesRecordingOffQuietly()
@@ -260,43 +321,181 @@ private slots:
     void snapshotIsStoredOnceForAnUnchangedSensorAndAgainAfterAChange()
     {
         BusFixture f;
-        (void)f.readConfiguration(PageParameters);
-        (void)f.readConfiguration(PageParameters);
+        (void)f.readConfiguration();
+        (void)f.readConfiguration();
         QCOMPARE(f.store.snapshots(QStringLiteral("AB123456")).size(), 1);
         (void)f.link.WriteParameter(3, QStringLiteral("W16"), QStringLiteral("3"), QString());
-        (void)f.readConfiguration(PageParameters);
+        (void)f.readConfiguration();
         const QList<Snapshot> snapshots = f.store.snapshots(QStringLiteral("AB123456"));
         QCOMPARE(snapshots.size(), 2);
         QCOMPARE(snapshots[0].values.value(16), QStringLiteral("3"));
         QCOMPARE(snapshots[0].procedure, Procedure::ConfigurationRead);
     }
 
+    // Through the configuration restore: compared and confirmed, then exactly the values that
+    // differ are written, in the restore's order; a value the stored configuration lacks (it
+    // could not be read then) never; the sensor read again afterwards.
     void restoringAnEarlierSnapshotSendsExactlyTheDifferingValues()
     {
         BusFixture f;
-        (void)f.readConfiguration(PageParameters);
-        const Snapshot earlier = f.store.snapshots(QStringLiteral("AB123456")).first();
+        f.readConfiguration();
+        Snapshot earlier = f.store.snapshots(QStringLiteral("AB123456")).first();
+        QVERIFY(earlier.values.contains(16));
+        earlier.values.remove(16);
         (void)f.link.WriteParameter(3, QStringLiteral("W13"), QStringLiteral("4"), QString());
         (void)f.link.WriteParameter(3, QStringLiteral("W8"), QStringLiteral("55.5"), QString());
-        const SnapshotComparison comparison = CompareWithSensor(f.link, 3, earlier, true, f.texts);
-        QList<int> differing;
-        for (const ValueDifference& d : comparison.differences)
-            differing << d.parameter;
-        QCOMPARE(differing, (QList<int>{8, 13}));
+        (void)f.link.WriteParameter(3, QStringLiteral("W16"), QStringLiteral("3"), QString());
+        RecordingMessages messages;
+        TransferEnvironment env{f.link, f.english, 0, f.ini, &messages, nullptr};
+
+        // Cancelled at the confirmation: nothing is written.
+        messages.answer = false;
         f.bus.clearReceived();
-        const SnapshotRestoreResult result = RestoreConfigurationValues(f.link, 3, comparison.differences);
+        QCOMPARE(RestoreSnapshot(env, earlier, f.check(), false, false).outcome, RestoreOutcome::Cancelled);
+        QVERIFY(f.writesHeard().isEmpty());
+        QCOMPARE(messages.asked, (QList<MessageButtons>{MessageButtons::OkCancel}));
+        QCOMPARE(messages.shown[0], QStringLiteral("2 values differ: High %, Average/Hold Delay (s)"));
+
+        messages.answer = true;
+        const int snapshotsBefore = int(f.store.snapshots(QStringLiteral("AB123456")).size());
+        f.bus.clearReceived();
+        const RestoreResult result = RestoreSnapshot(env, earlier, f.check(), false, false);
+        QCOMPARE(result.outcome, RestoreOutcome::Restored);
         QCOMPARE(result.written, 2);
-        QVERIFY(result.failed.isEmpty() && result.stillDiffer.isEmpty());
-        QList<QByteArray> writes;
-        for (const auto& frame : f.bus.received()) {
-            if (frame.payload.startsWith('W'))
-                writes << frame.payload;
+        QVERIFY(result.refused.isEmpty() && result.stillDiffer.isEmpty());
+        QCOMPARE(f.writesHeard(), (QList<QByteArray>{"W 8 " + earlier.values.value(8).toLatin1(),
+                                                     "W 13 " + earlier.values.value(13).toLatin1()}));
+        QCOMPARE(f.sensor->readParameter(16), QByteArray("3"));
+        QList<int> restored;
+        for (const ChangeRow& c : f.store.changes(QStringLiteral("AB123456"))) {
+            if (c.procedure == Procedure::SnapshotRestore)
+                restored.prepend(c.parameter);
         }
-        QCOMPARE(writes, (QList<QByteArray>{"W 8 " + earlier.values.value(8).toLatin1(),
-                                            "W 13 " + earlier.values.value(13).toLatin1()}));
-        const QList<ChangeRow> rows = f.store.changes(QStringLiteral("AB123456"));
-        QCOMPARE(rows.size(), 4);
-        QCOMPARE(rows.first().procedure, Procedure::SnapshotRestore);
+        QCOMPARE(restored, (QList<int>{8, 13}));
+        // Read before and after: the configuration after the restore is stored.
+        const QList<Snapshot> snapshots = f.store.snapshots(QStringLiteral("AB123456"));
+        QCOMPARE(snapshots.size(), snapshotsBefore + 1);
+        QCOMPARE(snapshots[0].procedure, Procedure::SnapshotRestore);
+        QCOMPARE(snapshots[0].values.value(13), earlier.values.value(13));
+        QCOMPARE(snapshots[0].values.value(16), QStringLiteral("3"));
+
+        // Onto another sensor the water and air references stay as they are, and it says why.
+        Snapshot other = earlier;
+        other.identity = QStringLiteral("ZZ000000");
+        QVERIFY(other.values.contains(10));
+        (void)f.link.WriteParameter(3, QStringLiteral("W10"), QStringLiteral("700"), QString());
+        f.bus.clearReceived();
+        QCOMPARE(RestoreSnapshot(env, other, f.check(), false, false).outcome, RestoreOutcome::Restored);
+        QVERIFY(f.writesHeard().isEmpty());
+        QVERIFY2(messages.shown.last().contains(QStringLiteral("Water (the stored configuration comes from another sensor)")),
+                 qPrintable(messages.shown.last()));
+    }
+
+    // Interrupted at every exchange (silent from k, "?" at k, closed at k): every parameter
+    // holds its value before or the stored one, the value the history lacks is never sent, and
+    // the outcome says which.
+    void interruptedRestoreLeavesEveryParameterOldOrAsStored()
+    {
+        const SensorCase c = type89Brix();
+        Snapshot stored;
+        stored.identity = c.sensor.identity;
+        for (auto it = c.parameters.constBegin(); it != c.parameters.constEnd(); ++it) {
+            if (IsConfigurationParameter(it.key()))
+                stored.values.insert(it.key(), *RecordedValue(it.key(), *it));
+        }
+        stored.values.remove(14);  // not read then
+        QMap<int, QString> before = c.parameters;
+        for (const int p : {8, 13, 14, 77, 26})
+            before[p] = QStringLiteral("1");
+        const QString ini = QDir(ShippedDataFolder()).filePath(QStringLiteral("config.ini"));
+        const LanguageSectionTexts english(0, ini);
+        bool lackingSent = false;
+        const auto restore = [&](Cut cut, int k, QMap<int, QString>& after, int* exchanges) {
+            Interrupted s(c.sensor.address, cut, k);
+            s.sensor.identification = c.sensor.identity + QStringLiteral(" Press line          ");
+            s.sensor.parameters = before;
+            s.sensor.blocks = c.blocks;
+            RecordingMessages messages;
+            TransferEnvironment env{s.link, english, 0, ini, &messages, nullptr};
+            const RestoreOutcome outcome = RestoreSnapshot(env, stored, {c.sensor, true}, true, false).outcome;
+            after = s.sensor.parameters;
+            if (exchanges)
+                *exchanges = s.exchanges;
+            lackingSent = lackingSent || s.sensor.writtenParameters().contains(14);
+            return outcome;
+        };
+        QMap<int, QString> restored;
+        int total = 0;
+        QCOMPARE(restore(Cut::None, 0, restored, &total), RestoreOutcome::Restored);
+        for (const int p : {8, 13, 77, 26})
+            QCOMPARE(restored.value(p), stored.values.value(p));
+        QCOMPARE(restored.value(14), QStringLiteral("1"));
+        for (const Cut cut : EveryCut) {
+            for (int k = 0; k < total; ++k) {
+                const QString where = cutAt(cut, k);
+                QMap<int, QString> after;
+                const RestoreOutcome outcome = restore(cut, k, after, nullptr);
+                bool allAsStored = true;
+                for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                    const QString now = after.value(it.key());
+                    QVERIFY2(now == *it || now == restored.value(it.key()),
+                             qPrintable(where + QStringLiteral(": parameter %1 holds %2").arg(it.key()).arg(now)));
+                    allAsStored = allAsStored && now == restored.value(it.key());
+                }
+                switch (cut) {
+                case Cut::Silent:
+                    QVERIFY2(allAsStored ? outcome == RestoreOutcome::Restored
+                                         : outcome == RestoreOutcome::NoSensor || outcome == RestoreOutcome::WriteFailed,
+                             qPrintable(where));
+                    break;
+                case Cut::Close: QVERIFY2(outcome == RestoreOutcome::CutShort, qPrintable(where)); break;
+                case Cut::Question:
+                    QVERIFY2(outcome != RestoreOutcome::CutShort && outcome != RestoreOutcome::Cancelled, qPrintable(where));
+                    if (outcome == RestoreOutcome::Restored && !allAsStored)
+                        QVERIFY2(after == before, qPrintable(where));  // refused before the comparison
+                    break;
+                case Cut::None: break;
+                }
+            }
+        }
+        QVERIFY(!lackingSent);
+    }
+
+    // A file restore reads the sensor before the writes and after them: both configurations
+    // are stored, the one after holding what was restored.
+    void fileRestoreStoresTheConfigurationAfterIt()
+    {
+        BusFixture f;
+        RecordingMessages messages;
+        TransferEnvironment env{f.link, f.english, 0, f.ini, &messages, nullptr};
+        const QString path = f.dir.filePath(QStringLiteral("belt.txt"));
+        QCOMPARE(SaveSensorConfiguration(env, f.check().sensor, path, {}, QStringLiteral("1 March 2026 10:00")),
+                 SaveOutcome::Saved);
+        const QString saved = f.store.lastStoredValue(QStringLiteral("AB123456"), 13);
+        (void)f.link.WriteParameter(3, QStringLiteral("W13"), QStringLiteral("4"), QString());
+        f.bus.clearReceived();
+        QCOMPARE(RestoreSensorConfiguration(env, 3, path, f.check()), RestoreOutcome::Restored);
+        // A row for every value sent, with the value before, the reply and the procedure.
+        QList<ChangeRow> rows;
+        for (const ChangeRow& c : f.store.changes(QStringLiteral("AB123456"))) {
+            if (c.procedure == Procedure::Restore)
+                rows.prepend(c);
+        }
+        QCOMPARE(rows.size(), f.writesHeard().size());
+        const auto delay = std::find_if(rows.cbegin(), rows.cend(), [](const ChangeRow& c) { return c.parameter == 13; });
+        QVERIFY(delay != rows.cend());
+        QCOMPARE(delay->before, QStringLiteral("4"));
+        QCOMPARE(delay->sent, saved);
+        QCOMPARE(delay->state, ReplyState::Answered);
+        const QList<Snapshot> snapshots = f.store.snapshots(QStringLiteral("AB123456"));
+        QCOMPARE(snapshots.size(), 3);  // the save's, before the restore, after it
+        QCOMPARE(snapshots[1].procedure, Procedure::Restore);
+        QCOMPARE(snapshots[1].values.value(13), QStringLiteral("4"));
+        QCOMPARE(snapshots[0].procedure, Procedure::Restore);
+        QCOMPARE(snapshots[0].values.value(13), saved);
+        // Unchanged since: the next restore's reads store nothing new.
+        QCOMPARE(RestoreSensorConfiguration(env, 3, path, f.check()), RestoreOutcome::Restored);
+        QCOMPARE(f.store.snapshots(QStringLiteral("AB123456")).size(), 3);
     }
 
     // A child records changes as fast as it can and says each one once committed; killed with

@@ -7,6 +7,7 @@
 // themselves are tested in tests/configfile.
 
 #include "ChosenFiles.h"
+#include "history/HistoryStore.h"
 #include "MainWindowFixture.h"
 
 #include "language/ShippedData.h"
@@ -154,6 +155,13 @@ private slots:
         QCOMPARE(sensor->parameters().value(8).toDouble(), high.toDouble());
         QCOMPARE(sensor->parameters().value(16).toInt(), slew.toInt());
         QVERIFY(w.f.main.requests().FullRefreshRequest);
+        // Read before and after: the configuration after the restore is the history's newest.
+        const QList<Snapshot> stored = w.f.main.history()->snapshots(QStringLiteral("Q1234567"));
+        QVERIFY(stored.size() >= 2);
+        QCOMPARE(stored[0].procedure, Procedure::Restore);
+        QCOMPARE(stored[0].values.value(8).toDouble(), high.toDouble());
+        QCOMPARE(stored[1].procedure, Procedure::Restore);
+        QCOMPARE(stored[1].values.value(8).toDouble(), 30.0);
     }
 
     void lockedConfigurationPageKeepsItsValues()

@@ -3,8 +3,9 @@
 // their rows (value before, value sent, reply, procedure); the History window opened from the
 // Sensor page shows them newest first and filters them; it compares a stored configuration
 // with the sensor now and restores it after the same confirmation as a configuration file's
-// restore, sending exactly the values that differ, or nothing when the user cancels. A damaged
-// history.db is set aside at start-up, reported, and the program goes on.
+// restore, sending exactly the values that differ (the sensor read again afterwards), or nothing
+// when the user cancels. A damaged history.db is set aside at start-up, reported, and the
+// program goes on.
 
 #include "MainWindowFixture.h"
 
@@ -199,6 +200,11 @@ void TestHistoryWindow::restoreSendsTheDifferingValuesOnceConfirmed()
     QVERIFY(written[0].startsWith("W 16 "));
     QVERIFY(f.messages.value(0).startsWith(QStringLiteral("1 value differs: ")));
     QCOMPARE(changeTable(w).value(0).value(3), QStringLiteral("Restore from history"));
+    // The sensor read again after the restore: that configuration is the newest listed.
+    auto* snapshotsNow = in<QTableWidget>(w, QStringLiteral("TableSnapshots"));
+    QCOMPARE(snapshotsNow->item(0, 1)->text(), QStringLiteral("Restore from history"));
+    QCOMPARE(f.main.history()->snapshots(QStringLiteral("AB123456")).first().values.value(16),
+             QString::fromLatin1(f.bus.sensorAt(1)->readParameter(16)));
 }
 
 void TestHistoryWindow::damagedStoreIsSetAsideAndTheProgramGoesOn()

@@ -69,6 +69,11 @@ QString chooseFile(const PagesContext& ctx, const ConfigurationFileHost& host, c
 
 }  // namespace
 
+RestoreCheck RestoreCheckOf(const PagesContext& ctx)
+{
+    return {savedSensor(ctx), offersAnySmoothing(ctx)};
+}
+
 void DownloadClicked(PagesContext& ctx)
 {
     ControlModel& m = ctx.model;
@@ -119,9 +124,8 @@ void RestoreConfigurationFromPage(PagesContext& ctx, const ConfigurationFileHost
         BarReport bar(ctx.model, QStringLiteral("UploadProgress"));
         TransferEnvironment env{ctx.link, ctx.texts, host.languageNumber ? host.languageNumber() : 0, host.languageFile,
                                 ctx.messages, &bar};
-        const RestoreCheck check{savedSensor(ctx), offersAnySmoothing(ctx)};
         const bool locked = host.configurationLocked && host.configurationLocked();
-        RestoreSensorConfiguration(env, ctx.sensor.address, path, check, locked);
+        RestoreSensorConfiguration(env, ctx.sensor.address, path, RestoreCheckOf(ctx), locked);
     }
     showButtonsAgain(ctx.model, "UploadProgress");
 }

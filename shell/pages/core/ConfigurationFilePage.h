@@ -4,6 +4,8 @@
 
 #include "PagesContext.h"
 
+#include "configfile/ConfigurationTransfer.h"
+
 #include <functional>
 
 namespace dunmere {
@@ -28,6 +30,9 @@ void FileTransferDropped(PagesContext& ctx);
 
 // The tick's service of the clicks; the page is back as before afterwards. The file dialog's
 // title names the sensor.
+// The selected sensor as a restore reads and compares it.
+[[nodiscard]] RestoreCheck RestoreCheckOf(const PagesContext& ctx);
+
 void SaveConfigurationFromPage(PagesContext& ctx, const ConfigurationFileHost& host);
 void RestoreConfigurationFromPage(PagesContext& ctx, const ConfigurationFileHost& host);
 
