@@ -309,7 +309,7 @@ RestoreResult RestoreConfiguration(TransferEnvironment& env, int address, const 
     progress(env, 0);
 
     QStringList summary;
-    summary << env.texts.text(QStringLiteral("ConfigFileRestored"))
+    summary << env.texts.text(result.written == 1 ? QStringLiteral("ConfigFileOneRestored") : QStringLiteral("ConfigFileRestored"))
                    .arg(QString::number(result.written), source.name, *identity, QString::number(address));
     if (!refused.isEmpty())
         summary << env.texts.text(QStringLiteral("ConfigFileWritesRefused")).arg(labels(refused, file.brixCoefficients, env.texts));

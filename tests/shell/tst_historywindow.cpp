@@ -199,6 +199,7 @@ void TestHistoryWindow::restoreSendsTheDifferingValuesOnceConfirmed()
     QCOMPARE(written.size(), 1);
     QVERIFY(written[0].startsWith("W 16 "));
     QVERIFY(f.messages.value(0).startsWith(QStringLiteral("1 value differs: ")));
+    QVERIFY2(f.messages.last().startsWith(QStringLiteral("1 value written from ")), qPrintable(f.messages.last()));
     QCOMPARE(changeTable(w).value(0).value(3), QStringLiteral("Restore from history"));
     // The sensor read again after the restore: that configuration is the newest listed.
     auto* snapshotsNow = in<QTableWidget>(w, QStringLiteral("TableSnapshots"));
