@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 
 namespace dunmere::test {
 
@@ -31,6 +32,8 @@ public:
     QString answer(const QString& command)
     {
         received << command;
+        if (heard)
+            heard(command);
         if (silent || silentFor.contains(command))
             return {};
         if (auto it = replies.find(command); it != replies.end() && !it->isEmpty())
@@ -72,6 +75,8 @@ public:
     QSet<QString> silentFor;
     bool silent = false;
     QStringList received;
+    // Told of each command as it arrives, before the reply: what the user does meanwhile.
+    std::function<void(const QString& command)> heard;
 
 private:
     QByteArray respond(const QByteArray& frame)

@@ -276,12 +276,10 @@ void TestFrmCalBrix::closingDuringAWriteCanStopIt()
     b.tickOnce();
     b.click("CmdMoistureCalc");
     QSignalSpy left(b.window.get(), &FrmCalBrix::left);
-    b.sensor.transport.setResponder([&](const QByteArray& frame) {
-        const QString command = QString::fromLatin1(HearCommand(frame).payload);
+    b.sensor.heard = [&](const QString& command) {
         if (command.startsWith(QLatin1String("W26")))
             InputHold::requestClose(b.window.get());  // what the close box does during a wait
-        return frame::encodeReply(1, 2, b.sensor.answer(command).toLatin1());
-    });
+    };
     b.messages.decide = [](const QString& text) { return !text.contains(QLatin1String("still being written")); };
     b.click("Write_Button", b.seedPoint());
     b.sensor.received.clear();

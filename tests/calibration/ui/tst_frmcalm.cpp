@@ -497,12 +497,10 @@ void TestFrmCalM::closingDuringAWriteAsksFirst()
     b.typePoint(0, QStringLiteral("40"), QStringLiteral("5"));
     b.tickOnce();
     QSignalSpy left(b.window.get(), &FrmCalM::left);
-    b.sensor.transport.setResponder([&](const QByteArray& frame) {
-        const QString command = QString::fromLatin1(HearCommand(frame).payload);
+    b.sensor.heard = [&](const QString& command) {
         if (command.startsWith(QLatin1String("W2")))
             InputHold::requestClose(b.window.get());  // what the close box does during a wait
-        return frame::encodeReply(1, 2, b.sensor.answer(command).toLatin1());
-    });
+    };
     b.messages.decide = [finish](const QString& text) { return !text.contains(QLatin1String("still being written")) || finish; };
     b.click("CmdWrite");
     b.sensor.received.clear();
