@@ -142,11 +142,15 @@ void RealClock::runDue()
     quint64 expirations = 0;
     [[maybe_unused]] const auto got = ::read(wakeFd_, &expirations, sizeof expirations);
     // One call at a time, earliest first, each taken out and the wake-up set for the rest
-    // before it runs: a call may wait in a nested loop for the ones after it.
+    // before it runs: a call may wait in a nested loop for the ones after it. Calls scheduled
+    // meanwhile wait for the next wake-up, even when already due: a timer whose tick outlasts
+    // its interval would otherwise run here for ever, and the loop this one runs in (a wait
+    // with a deadline) would never get back control to end.
+    const int scheduledBefore = nextHandle_;
     for (;;) {
-        const auto due = std::min_element(entries_.begin(), entries_.end(),
+        const auto due = std::min_element(entries_.begin(), entries_.lower_bound(scheduledBefore),
                                           [](const auto& a, const auto& b) { return a.second.at < b.second.at; });
-        if (due == entries_.end() || due->second.at > nowMs())
+        if (due == entries_.lower_bound(scheduledBefore) || due->second.at > nowMs())
             break;
         auto fn = std::move(due->second.fn);
         entries_.erase(due);

@@ -31,11 +31,12 @@ cleanup() {
 trap cleanup EXIT
 dpkg -L "${packages[@]}" | grep -vx "/." | sort -u > "$owned"
 
-# A user as a plant would add one; the programs run in a network of their own.
+# A user as a plant would add one; the programs run in a network of their own, and a run
+# that has not ended after ten minutes has hung: it fails here rather than take CI's time.
 $sudo useradd --create-home --shell /bin/bash "$user"
 home=$(getent passwd "$user" | cut -d: -f6)
 as_user() {
-  $sudo unshare -n sh -c 'ip link set lo up 2>/dev/null || true; exec "$@"' sh \
+  $sudo timeout -k 10 600 unshare -n sh -c 'ip link set lo up 2>/dev/null || true; exec "$@"' sh \
     runuser -u "$user" -- env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen "$@"
 }
 found=$(as_user dunmere-cli --simulate search)

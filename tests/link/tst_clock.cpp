@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <ctime>
+#include <functional>
 
 using namespace dunmere;
 
@@ -84,6 +85,24 @@ private slots:
         QCOMPARE(order, (QList<int>{10, 20, 30, 21}));
         for (qint64 late : lateness)
             QVERIFY(late >= 0);
+    }
+
+    void realWaitEndsAtItsDeadlineWhileACallKeepsFallingDue()
+    {
+        // As the data window's turns do on a slow bus: each outlasts its interval, so the next
+        // is due the moment it ends.
+        RealClock clock;
+        constexpr int cap = 2'000'000;
+        int runs = 0;
+        int handle = 0;
+        std::function<void()> again = [&] {
+            if (++runs < cap)
+                handle = clock.schedule(clock.nowMs(), again);
+        };
+        handle = clock.schedule(clock.nowMs(), again);
+        QVERIFY(!clock.waitUntil([] { return false; }, clock.nowMs() + 50));
+        QVERIFY2(runs < cap, "the wait only ended when the calls stopped");
+        clock.cancel(handle);
     }
 
     void realWaitWakesOnAnEventWithoutSpinning()
