@@ -14,7 +14,7 @@ const QByteArray LineNoise("\x55\xAA\x7E\x00\xC3", 5);
 bool FaultSet::any() const
 {
     return silence || latencyMs != 0 || noiseBeforeStx || wrongChecksum || bitFlip || doubleBitFlip || droppedByte || secondStx || lateReply
-        || secondMaster || closeMidReply;
+        || secondMaster || closeMidReply || refuse;
 }
 
 FaultSet FaultSet::combinedWith(const FaultSet& o) const
@@ -31,6 +31,7 @@ FaultSet FaultSet::combinedWith(const FaultSet& o) const
     f.lateReply = lateReply || o.lateReply;
     f.secondMaster = secondMaster || o.secondMaster;
     f.closeMidReply = closeMidReply || o.closeMidReply;
+    f.refuse = refuse || o.refuse;
     return f;
 }
 
@@ -96,6 +97,8 @@ bool parseFault(const QString& name, FaultSet& f, QString& error)
         f.secondMaster = true;
     } else if (n == u"close") {
         f.closeMidReply = true;
+    } else if (n == u"refuse") {
+        f.refuse = true;
     } else {
         error = QStringLiteral("unknown fault \"%1\"; known: %2").arg(name, faultNames());
         return false;
@@ -105,7 +108,7 @@ bool parseFault(const QString& name, FaultSet& f, QString& error)
 
 QString faultNames()
 {
-    return QStringLiteral("none, silence, latency=MS, noise, checksum, flip, flip2, drop, stx, late, master, close");
+    return QStringLiteral("none, silence, latency=MS, noise, checksum, flip, flip2, drop, stx, late, master, close, refuse");
 }
 
 }  // namespace dunmere::sim

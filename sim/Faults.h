@@ -22,6 +22,7 @@ struct FaultSet {
     bool lateReply = false;        // the reply comes after the program's time-out
     bool secondMaster = false;     // another master on the line (bus-wide only)
     bool closeMidReply = false;    // TCP: the adapter drops the connection inside a reply
+    bool refuse = false;           // "?" to every command, which the sensor does not carry out
 
     [[nodiscard]] bool any() const;
     // Both sets at once: flags of either, latencies added.
@@ -41,7 +42,7 @@ struct WireReply {
 [[nodiscard]] std::optional<WireReply> applyFaults(const FaultSet& faults, const QByteArray& frame, qint64 latencyMs);
 
 // Reads a fault by its command-line name: silence, latency=MS, noise, checksum, flip, flip2, drop, stx,
-// late, master, close; "none" clears. Adds it to `faults`; false with a message when unknown.
+// late, master, close, refuse; "none" clears. Adds it to `faults`; false with a message when unknown.
 [[nodiscard]] bool parseFault(const QString& name, FaultSet& faults, QString& error);
 [[nodiscard]] QString faultNames();
 

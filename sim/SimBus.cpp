@@ -129,13 +129,14 @@ std::optional<WireReply> SimBus::handleFrame(int address, int frameCode, const Q
     QList<WireReply> replies;
     for (VirtualSensor* sensor : targets) {
         const int replyAddress = sensor->address();  // before an address change takes effect
-        const auto text = sensor->answer(payload);
+        auto it = sensorFaults_.find(sensor);
+        const FaultSet faults = it == sensorFaults_.end() ? busFaults_ : busFaults_.combinedWith(it->second);
+        // A refusing sensor never sees the command.
+        const auto text = faults.refuse ? std::optional<QByteArray>("?") : sensor->answer(payload);
         if (!text)
             continue;
         answer = *text;
         const QByteArray frame = frame::encodeReply(replyAddress, sensor->frameCode(), *text);
-        auto it = sensorFaults_.find(sensor);
-        const FaultSet faults = it == sensorFaults_.end() ? busFaults_ : busFaults_.combinedWith(it->second);
         if (auto reply = applyFaults(faults, frame, latencyMs_))
             replies.append(*reply);
     }

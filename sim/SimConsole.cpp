@@ -23,6 +23,7 @@ QString describe(const FaultSet& f)
     if (f.lateReply) names << QStringLiteral("late");
     if (f.secondMaster) names << QStringLiteral("master");
     if (f.closeMidReply) names << QStringLiteral("close");
+    if (f.refuse) names << QStringLiteral("refuse");
     return names.isEmpty() ? QStringLiteral("none") : names.join(QLatin1Char(','));
 }
 

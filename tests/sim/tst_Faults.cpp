@@ -1,6 +1,6 @@
 // Each fault of the simulated bus does what it says, seen through the program's own exchange
 // (Link) on the virtual clock: what the receiver returns, the error code it leaves, and for
-// the timing faults when the bytes come. Also that a sensor's fault stays with that sensor
+// the timing faults when the bytes come; a refused command is not carried out. Also that a sensor's fault stays with that sensor
 // and that faults switch off again. The TCP bridge's own close is in the front-end test.
 
 #include "SimBench.h"
@@ -50,6 +50,7 @@ private slots:
         QTest::newRow("reply after the time-out") << "1:late" << "-99" << 1;
         QTest::newRow("line-wide checksum") << "checksum" << "-99" << 2;
         QTest::newRow("other sensor's fault") << "2:silence" << "0.2857" << 0;
+        QTest::newRow("refused") << "1:refuse" << "?" << 0;
     }
 
     void faultTable()
@@ -62,6 +63,19 @@ private slots:
         QVERIFY2(applyFaultSpec(b.bus, fault, error), qPrintable(error));
         QCOMPARE(b.receive(1, QStringLiteral("R2")), reply);
         QCOMPARE(int(b.link.state().CommsErrorCode), errorCode);
+    }
+
+    void refusedWriteLeavesTheSensorAsItWas()
+    {
+        Bench b;
+        const QByteArray before = b.bus.sensorAt(1)->parameters().value(8);
+        QString error;
+        QVERIFY(applyFaultSpec(b.bus, QStringLiteral("1:refuse"), error));
+        QCOMPARE(b.receive(1, QStringLiteral("W 8 31")), QStringLiteral("?"));
+        QCOMPARE(b.bus.sensorAt(1)->parameters().value(8), before);
+        QVERIFY(applyFaultSpec(b.bus, QStringLiteral("1:none"), error));
+        QCOMPARE(b.receive(1, QStringLiteral("W 8 31")), QStringLiteral("!"));
+        QCOMPARE(b.bus.sensorAt(1)->parameters().value(8).toDouble(), 31.0);
     }
 
     void latencyDelaysTheReply()
