@@ -62,6 +62,11 @@ QString WritingProcedure::closeQuestion(const TextSource& texts, const QString& 
     QString left;
     if (leaves == Leaves::Firmware)
         left = texts.text(QStringLiteral("WaitLeftFirmware"));
+    // Before the first write and after the last there is no mixture to warn of.
+    else if (written == 0)
+        left = texts.text(QStringLiteral("WaitLeftNothing"));
+    else if (planned > 0 && written >= planned)
+        left = texts.text(QStringLiteral("WaitLeftAll")).arg(written);
     else if (planned > 0)
         left = texts.text(QStringLiteral("WaitLeftValuesOf")).arg(written).arg(planned);
     else

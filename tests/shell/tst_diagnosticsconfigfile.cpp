@@ -2,70 +2,22 @@
 // on the shown main window against the simulated bus, with the shipped language texts: the
 // file the save leaves, the progress bar at its steps in place of the buttons, a sensor's own
 // file restored onto it for every simulated type (in English and German), the comparison and
-// the summary that say what was done, the Configuration page's lock, an address where no
-// sensor answers, and a save whose sensor falls silent at each of its exchanges. The procedures
+// the summary that say what was done, the Configuration page's lock and an address where no
+// sensor answers. Both cut at each of their exchanges: tst_interruptedwindow. The procedures
 // themselves are tested in tests/configfile.
 
-#include "ChosenFiles.h"
+#include "ShippedWindow.h"
 #include "history/HistoryStore.h"
-#include "MainWindowFixture.h"
 
-#include "language/ShippedData.h"
 #include "pagoline/core/Pagoline.h"
-#include "shell/MainMenu.h"
 #include "shell/pages/core/AccessLevels.h"
-#include "shell/pages/core/PagesCore.h"
 #include "sim/VirtualSensor.h"
 
-#include <QAction>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QStandardPaths>
-#include <QTest>
 
 using namespace dunmere;
 using namespace dunmere::test;
-
-namespace {
-
-// A main window on the shipped config.ini in the given language, the Diagnostics page shown
-// and its buttons ready.
-struct ShippedWindow {
-    MainWindowFixture f;
-    ChosenFiles dialogs;
-    QTemporaryDir files;
-    QPushButton* download = nullptr;
-    QPushButton* upload = nullptr;
-
-    ShippedWindow(const QString& sensors, int language) : f(QByteArray(), sensors, false)
-    {
-        QFile::copy(QDir(ShippedDataFolder()).filePath(QStringLiteral("config.ini")), f.configPath());
-        QFile::setPermissions(f.configPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        dialogs.path = files.filePath(QStringLiteral("sensor.txt"));
-        f.main.pages().setConfigurationFiles(&dialogs, [this] { return f.texts.language(); });
-        f.main.load();
-        f.main.menu().item(QStringLiteral("mnuLanguage%1").arg(language + 1))->trigger();
-        f.main.show();
-        f.main.mainTab().setTab(2);
-        download = f.find<QPushButton>("CmdDownload");
-        upload = f.find<QPushButton>("UploadButton");
-    }
-    bool ready() { return f.clock.clock.runUntil([&] { return download->isEnabled() && download->isVisible(); }, 20000); }
-    bool click(QPushButton* button)
-    {
-        f.messages.clear();
-        QTest::mouseClick(button, Qt::LeftButton);
-        return f.clock.clock.runUntil([&] { return button->isVisible(); }, 120000);
-    }
-    [[nodiscard]] QString text(const char* key) const { return f.texts.text(QString::fromLatin1(key)); }
-    [[nodiscard]] QByteArray file() const
-    {
-        QFile file(dialogs.path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-};
-
-}  // namespace
 
 class TestDiagnosticsConfigFile : public QObject {
     Q_OBJECT
@@ -193,32 +145,6 @@ private slots:
         for (const sim::ReceivedFrame& frame : w.f.bus.received())
             QVERIFY2(!frame.payload.startsWith("W "), frame.payload.constData());
         QCOMPARE(w.f.messages, QStringList{QStringLiteral("Sensor 1 is not responding")});
-    }
-
-    void saveFallingSilentAtEachExchangeKeepsTheOldFile()
-    {
-        ShippedWindow w(QStringLiteral("1:45"), 0);
-        QVERIFY(w.ready());
-        int exchanges = 0;
-        int silentFrom = -1;
-        connect(&w.f.bus, &sim::SimBus::frameHandled, this, [&] {
-            if (++exchanges == silentFrom)
-                w.f.bus.setSensorFaults(1, sim::FaultSet{.silence = true});
-        });
-        QVERIFY(w.click(w.download));
-        const int total = exchanges;
-        QVERIFY(total > 30);
-        const QByteArray old = w.file();
-        for (silentFrom = 1; silentFrom < total; ++silentFrom) {
-            exchanges = 0;
-            QVERIFY(w.click(w.download));
-            const QString where = QStringLiteral("silent from exchange %1").arg(silentFrom);
-            QVERIFY2(w.file() == old, qPrintable(where));
-            QVERIFY2(w.f.messages.last().startsWith(QStringLiteral("Download incomplete Please Retry\n")), qPrintable(where));
-            QVERIFY2(QFile::exists(w.dialogs.path + QStringLiteral(".incomplete")), qPrintable(where));
-            w.f.bus.setSensorFaults(1, sim::FaultSet{});
-            w.f.clock.clock.advance(3000);
-        }
     }
 };
 

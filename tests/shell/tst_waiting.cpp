@@ -251,7 +251,8 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("left");  // a pattern
         QTest::newRow("page write") << 0 << QStringLiteral("\\d+ of \\d+ values have been written so far");
-        QTest::newRow("restore") << 1 << QStringLiteral("values have been written so far");
+        // Stopped while the sensor is identified, before any write.
+        QTest::newRow("restore") << 1 << QStringLiteral("Nothing has been written to it yet");
         QTest::newRow("upgrade") << 2 << QStringLiteral("without complete firmware");
     }
     void stoppingAWritingProcedureSaysWhatIsLeft()

@@ -1,0 +1,322 @@
+// The Diagnostics page's Download Settings (save) and Upload Settings (restore) cut at every
+// exchange as a user meets it, on the shown main window against the simulated bus: the sensor
+// falling silent, answering "?" to one command, or the window's close box clicked in the middle
+// of one. After each run the file is the old one or a whole new one, every parameter of the
+// sensor holds its old value or the file's, and what the window said is what happened.
+
+#include "CloseBox.h"
+#include "ShippedWindow.h"
+
+#include "configfile/ConfigurationTransfer.h"
+#include "configfile/ConfigurationValues.h"
+#include "link/ui/InputHoldFilter.h"
+#include "sim/VirtualSensor.h"
+
+#include <QStandardPaths>
+
+using namespace dunmere;
+using namespace dunmere::test;
+
+namespace {
+
+// Where a sweep cuts a procedure at exchange k (counted from 1 at the click): the sensor silent
+// from k on; "?" to k alone, which the sensor does not carry out; or the window's close box
+// clicked while k waits for its reply, the close question answered "stop now" or "wait".
+enum class Cut { None, Silent, Refused, CloseStop, CloseWait };
+
+QString cutAt(Cut cut, int k)
+{
+    static const char* const names[] = {"uncut", "silent from", "\"?\" at", "closed (stop) at", "closed (wait) at"};
+    return QStringLiteral("%1 exchange %2").arg(QString::fromLatin1(names[int(cut)])).arg(k);
+}
+
+bool closes(Cut cut) { return cut == Cut::CloseStop || cut == Cut::CloseWait; }
+
+// Counts the exchanges the bus carries from its making and cuts the one at k.
+class Cutter {
+public:
+    Cutter(ShippedWindow& w, Cut cut, int k) : w_(w), cut_(cut), k_(k)
+    {
+        // Replies take a moment: a close clicked as a command arrives lands inside its exchange.
+        w.f.bus.setReplyLatencyMs(20);
+        if (closes(cut)) {
+            w.f.main.messages().setAnswerProvider([this](const QString& text, MessageButtons buttons) {
+                w_.f.messages << text;
+                if (text.contains(QStringLiteral("still being written"))) {
+                    writtenAtQuestion = int(framesStartingWith(w_.f.bus, "W ").size());
+                    return cut_ == Cut::CloseWait ? FrmMessages::Answer::Yes : FrmMessages::Answer::No;
+                }
+                return buttons == MessageButtons::Ok ? FrmMessages::Answer::Ok : FrmMessages::Answer::Yes;
+            });
+        }
+        w.f.bus.clearReceived();
+        handled(0);
+        connection_ = QObject::connect(&w.f.bus, &sim::SimBus::frameHandled, [this] { handled(++exchanges); });
+    }
+    ~Cutter() { QObject::disconnect(connection_); }
+    Cutter(const Cutter&) = delete;
+    Cutter& operator=(const Cutter&) = delete;
+
+    int exchanges = 0;
+    int writtenAtQuestion = -1;  // the writes the sensor had heard when the close question came
+
+private:
+    void handled(int count)
+    {
+        switch (cut_) {
+        case Cut::None: break;
+        case Cut::Silent:
+            if (count == k_ - 1)
+                w_.f.bus.setSensorFaults(1, sim::FaultSet{.silence = true});
+            break;
+        case Cut::Refused:
+            if (count == k_ - 1 || count == k_)
+                w_.f.bus.setSensorFaults(1, sim::FaultSet{.refuse = count == k_ - 1});
+            break;
+        case Cut::CloseStop:
+        case Cut::CloseWait:
+            if (count == k_) {
+                Clock& clock = Clock::current();
+                clock.schedule(clock.nowMs() + 1, [this] { clickCloseBox(&w_.f.main); });
+            }
+            break;
+        }
+    }
+
+    ShippedWindow& w_;
+    Cut cut_;
+    int k_;
+    QMetaObject::Connection connection_;
+};
+
+// Every parameter of the simulated sensor.
+QMap<int, QByteArray> parametersOf(sim::VirtualSensor& sensor)
+{
+    QMap<int, QByteArray> values;
+    for (int n = 0; n < 256; ++n) {
+        if (sensor.parameters().has(n))
+            values.insert(n, sensor.parameters().value(n));
+    }
+    return values;
+}
+
+bool put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+const QString Type45 = QStringLiteral("1:45");
+const QString Type89 = QStringLiteral("1:89:Q8900017:Mixer 2");
+
+}  // namespace
+
+class TestInterruptedWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // A close during a procedure is served as the program serves it.
+        InputHoldFilter::install();
+    }
+
+    // A save reads only: a close waits for it. Whatever the cut, the file is the old one byte
+    // for byte or a whole new one, an incomplete one only beside it, and the message says which.
+    void saveCutAtEachExchangeLeavesTheOldFileOrAWholeNewOne()
+    {
+        QByteArray old;
+        int total = 0;
+        // The sensor's high output limit moves after the old file: a new file differs from it.
+        const auto moved = [](ShippedWindow& w) {
+            return w.f.bus.sensorAt(1)->parameters().write(8, "30") == sim::ParameterStore::WriteResult::Written;
+        };
+        {
+            ShippedWindow w(Type45, 0);
+            QVERIFY(w.ready());
+            QVERIFY(w.click(w.download));
+            old = w.file();
+            QVERIFY(old.startsWith("\xFF\xFE#"));
+            QVERIFY(moved(w));
+            Cutter count(w, Cut::None, 0);
+            QVERIFY(w.click(w.download));
+            total = count.exchanges;
+            QVERIFY(w.file() != old);
+            QVERIFY(total > 30);
+        }
+        const auto check = [&](ShippedWindow& w, Cut cut, int k) {
+            const QString where = cutAt(cut, k);
+            const QByteArray now = w.file();
+            const bool beside = QFile::exists(IncompleteFilePath(w.dialogs.path));
+            const QString said = w.f.messages.value(w.f.messages.size() - 1);
+            if (said.startsWith(QStringLiteral("Sensor Q4505070 at address 1 saved to "))) {
+                // A "?" where some types lack the value is an answer: a whole file, that value empty.
+                QVERIFY2(cut != Cut::Silent, qPrintable(where));
+                QVERIFY2(now != old && !beside, qPrintable(where));
+                const FileLanguages languages(w.f.configPath());
+                QVERIFY2(ReadConfigurationFile(now, languages.textsOf()).ok, qPrintable(where));
+            } else {
+                QVERIFY2(said.startsWith(QStringLiteral("Download incomplete Please Retry\n")), qPrintable(where + u' ' + said));
+                QVERIFY2(now == old && beside, qPrintable(where));
+            }
+            QCOMPARE(w.f.exits, closes(cut) ? 1 : 0);
+        };
+        // The sensor's faults pass with the run: one window serves their whole sweep.
+        for (const Cut cut : {Cut::Silent, Cut::Refused}) {
+            ShippedWindow w(Type45, 0);
+            QVERIFY(w.ready());
+            QVERIFY(moved(w));
+            for (int k = 1; k <= total; ++k) {
+                QVERIFY(put(w.dialogs.path, old));
+                QFile::remove(IncompleteFilePath(w.dialogs.path));
+                {
+                    Cutter cutter(w, cut, k);
+                    QVERIFY(w.click(w.download));
+                }
+                check(w, cut, k);
+                if (QTest::currentTestFailed())
+                    return;
+                w.f.bus.setSensorFaults(1, sim::FaultSet{});
+                w.f.clock.clock.advance(3000);
+            }
+        }
+        // A close ends the program: a window for each.
+        for (int k = 1; k <= total; ++k) {
+            ShippedWindow w(Type45, 0);
+            QVERIFY(w.ready());
+            QVERIFY(moved(w));
+            QVERIFY(put(w.dialogs.path, old));
+            Cutter cutter(w, Cut::CloseStop, k);
+            QVERIFY(w.click(w.download));
+            check(w, Cut::CloseStop, k);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    // A restore of a file that differs from the sensor in several values, cut at each of its
+    // exchanges: every parameter holds its old value or the file's, and what the window says
+    // is what happened.
+    void restoreCutAtEachExchangeLeavesEveryParameterOldOrAsTheFileHasIt()
+    {
+        QByteArray file;
+        QMap<int, QByteArray> asFile;
+        {
+            ShippedWindow w(Type89, 0);
+            QVERIFY(w.ready());
+            QVERIFY(w.click(w.download));
+            file = w.file();
+            asFile = parametersOf(*w.f.bus.sensorAt(1));
+        }
+        // The sensor as saved, since changed in values written early, midway and late.
+        const QList<std::pair<int, QByteArray>> changes{{1, "1.5000"}, {8, "30.00"},  {12, "0.0200"},
+                                                        {16, "2"},     {21, "30.00"}, {57, "0.6000"}};
+        QMap<int, QByteArray> before;
+        const auto prepare = [&](ShippedWindow& w) {
+            QVERIFY(put(w.dialogs.path, file));
+            sim::ParameterStore& parameters = w.f.bus.sensorAt(1)->parameters();
+            for (auto it = asFile.cbegin(); it != asFile.cend(); ++it) {
+                if (parameters.value(it.key()) != *it)
+                    parameters.set(it.key(), *it);
+            }
+            for (const auto& [parameter, value] : changes)
+                QVERIFY(parameters.write(parameter, value) == sim::ParameterStore::WriteResult::Written);
+            before = parametersOf(*w.f.bus.sensorAt(1));
+        };
+        int total = 0;
+        int planned = 0;  // the writes of the whole restore
+        {
+            ShippedWindow w(Type89, 0);
+            QVERIFY(w.ready());
+            prepare(w);
+            Cutter count(w, Cut::None, 0);
+            QVERIFY(w.click(w.upload));
+            total = count.exchanges;
+            planned = int(framesStartingWith(w.f.bus, "W ").size());
+            QCOMPARE(parametersOf(*w.f.bus.sensorAt(1)), asFile);
+            QVERIFY2(w.f.messages.last().contains(QStringLiteral(" values written from "))
+                         && !w.f.messages.last().startsWith(QStringLiteral("Upload Failed")),
+                     qPrintable(w.f.messages.last()));
+        }
+        QVERIFY(total > 60);
+
+        const auto check = [&](ShippedWindow& w, Cut cut, int k, const Cutter& cutter) {
+            const QString where = cutAt(cut, k);
+            const QMap<int, QByteArray> after = parametersOf(*w.f.bus.sensorAt(1));
+            bool settingsAsFile = true;
+            for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                const QByteArray now = after.value(it.key());
+                QVERIFY2(now == *it || now == asFile.value(it.key()),
+                         qPrintable(where + QStringLiteral(": parameter %1 holds %2").arg(it.key()).arg(QString::fromLatin1(now))));
+                settingsAsFile = settingsAsFile && (now == asFile.value(it.key()) || IsMeasuredParameter(it.key()));
+            }
+            QCOMPARE(w.f.exits, closes(cut) ? 1 : 0);
+            const QStringList said = w.f.messages;
+            const auto question = std::find_if(said.cbegin(), said.cend(), [](const QString& m) {
+                return m.contains(QStringLiteral("still being written"));
+            });
+            // Stopped: the question said how many values had gone out (a mixture only between
+            // the first write and the last), and nothing followed it. A close that came as the
+            // restore ended found nothing to stop.
+            if (cut == Cut::CloseStop && question != said.cend()) {
+                QVERIFY2(question + 1 == said.cend(), qPrintable(where + u' ' + said.join(u'|')));
+                const int written = cutter.writtenAtQuestion;
+                const QString left = written == 0 ? QStringLiteral("Nothing has been written to it yet; it keeps all its old settings.")
+                                     : written == planned
+                                         ? QStringLiteral("All %1 values have been written.").arg(written)
+                                         : QStringLiteral("%1 of %2 values have been written so far;").arg(written).arg(planned);
+                QVERIFY2(question->contains(left), qPrintable(where + u' ' + *question));
+                if (written == 0)
+                    QVERIFY2(after == before, qPrintable(where));
+                return;
+            }
+            const QString last = said.value(said.size() - 1);
+            const bool failed = last.startsWith(QStringLiteral("Upload Failed Please Retry\n"));
+            const bool noSensor = last == QStringLiteral("Sensor 1 is not responding");
+            const bool restored = !failed && !noSensor && last.contains(QStringLiteral(" values written from "));
+            QVERIFY2(failed || noSensor || restored, qPrintable(where + u' ' + last));
+            if (noSensor)
+                QVERIFY2(after == before, qPrintable(where));
+            // Said to be restored: every setting is as the file has it.
+            if (restored)
+                QVERIFY2(settingsAsFile, qPrintable(where + u' ' + last));
+            if (cut == Cut::CloseWait)
+                QVERIFY2(restored, qPrintable(where + u' ' + said.join(u'|')));
+        };
+        // The sensor's faults pass with the run: one window serves their whole sweep, the
+        // sensor put back as it was before each run.
+        for (const Cut cut : {Cut::Silent, Cut::Refused}) {
+            ShippedWindow w(Type89, 0);
+            QVERIFY(w.ready());
+            for (int k = 1; k <= total; ++k) {
+                prepare(w);
+                {
+                    Cutter cutter(w, cut, k);
+                    QVERIFY(w.click(w.upload));
+                    check(w, cut, k, cutter);
+                }
+                if (QTest::currentTestFailed())
+                    return;
+                w.f.bus.setSensorFaults(1, sim::FaultSet{});
+                w.f.clock.clock.advance(3000);
+            }
+        }
+        // A close ends the program: a window for each.
+        for (const Cut cut : {Cut::CloseStop, Cut::CloseWait}) {
+            for (int k = 1; k <= total; ++k) {
+                ShippedWindow w(Type89, 0);
+                QVERIFY(w.ready());
+                prepare(w);
+                Cutter cutter(w, cut, k);
+                QVERIFY(w.click(w.upload));
+                check(w, cut, k, cutter);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestInterruptedWindow)
+#include "tst_interruptedwindow.moc"
