@@ -218,7 +218,8 @@ void HistoryRecorder::noteRead(int address, int parameter, const QString& reply)
 void HistoryRecorder::noteIdentification(int address, const QString& reply)
 {
     const QString identity = IdentityOf(reply);
-    if (identity.trimmed().isEmpty() || reply == FailureText)
+    // A sensor that refuses to identify itself ("?") has not said who it is.
+    if (identity.trimmed().isEmpty() || reply == FailureText || reply.trimmed() == QLatin1String("?"))
         return;
     Known& known = known_[address];
     if (known.identity != identity)

@@ -9,6 +9,7 @@
 
 #include "configfile/ConfigurationTransfer.h"
 #include "configfile/ConfigurationValues.h"
+#include "history/HistoryStore.h"
 #include "link/ui/InputHoldFilter.h"
 #include "sim/VirtualSensor.h"
 
@@ -252,6 +253,9 @@ private slots:
                 settingsAsFile = settingsAsFile && (now == asFile.value(it.key()) || IsMeasuredParameter(it.key()));
             }
             QCOMPARE(w.f.exits, closes(cut) ? 1 : 0);
+            // A refused identification names no sensor in the history.
+            for (const SeenSensor& seen : w.f.main.history()->sensors())
+                QVERIFY2(seen.identity == QLatin1String("Q8900017"), qPrintable(where + u' ' + seen.identity));
             const QStringList said = w.f.messages;
             const auto question = std::find_if(said.cbegin(), said.cend(), [](const QString& m) {
                 return m.contains(QStringLiteral("still being written"));
