@@ -13,6 +13,7 @@
 #include "link/ui/InputHoldFilter.h"
 #include "sim/VirtualSensor.h"
 
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 using namespace dunmere;
@@ -107,6 +108,35 @@ bool put(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+using Check = std::function<void(ShippedWindow&, Cut, int k, const Cutter&)>;
+
+// Runs the procedure behind the button once for each cut at each exchange k up to total, the
+// window prepared before and checked after each run. The sensor's faults pass with the run, so
+// one window serves a whole sweep of them; a close ends the program, so each gets its own.
+void sweep(const QString& sensors, std::initializer_list<Cut> cuts, int total, QPushButton* ShippedWindow::*button,
+           const std::function<void(ShippedWindow&)>& prepare, const Check& check)
+{
+    for (const Cut cut : cuts) {
+        std::unique_ptr<ShippedWindow> w;
+        for (int k = 1; k <= total; ++k) {
+            if (!w || closes(cut)) {
+                w.reset();
+                w = std::make_unique<ShippedWindow>(sensors, 0);
+                QVERIFY(w->ready());
+            } else {
+                w->f.bus.setSensorFaults(1, sim::FaultSet{});
+                w->f.clock.clock.advance(3000);
+            }
+            prepare(*w);
+            Cutter cutter(*w, cut, k);
+            QVERIFY(w->click((*w).*button));
+            check(*w, cut, k, cutter);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+}
+
 const QString Type45 = QStringLiteral("1:45");
 const QString Type89 = QStringLiteral("1:89:Q8900017:Mixer 2");
 
@@ -146,7 +176,7 @@ private slots:
             QVERIFY(w.file() != old);
             QVERIFY(total > 30);
         }
-        const auto check = [&](ShippedWindow& w, Cut cut, int k) {
+        const auto check = [&](ShippedWindow& w, Cut cut, int k, const Cutter&) {
             const QString where = cutAt(cut, k);
             const QByteArray now = w.file();
             const bool beside = QFile::exists(IncompleteFilePath(w.dialogs.path));
@@ -163,37 +193,13 @@ private slots:
             }
             QCOMPARE(w.f.exits, closes(cut) ? 1 : 0);
         };
-        // The sensor's faults pass with the run: one window serves their whole sweep.
-        for (const Cut cut : {Cut::Silent, Cut::Refused}) {
-            ShippedWindow w(Type45, 0);
-            QVERIFY(w.ready());
-            QVERIFY(moved(w));
-            for (int k = 1; k <= total; ++k) {
-                QVERIFY(put(w.dialogs.path, old));
-                QFile::remove(IncompleteFilePath(w.dialogs.path));
-                {
-                    Cutter cutter(w, cut, k);
-                    QVERIFY(w.click(w.download));
-                }
-                check(w, cut, k);
-                if (QTest::currentTestFailed())
-                    return;
-                w.f.bus.setSensorFaults(1, sim::FaultSet{});
-                w.f.clock.clock.advance(3000);
-            }
-        }
-        // A close ends the program: a window for each.
-        for (int k = 1; k <= total; ++k) {
-            ShippedWindow w(Type45, 0);
-            QVERIFY(w.ready());
-            QVERIFY(moved(w));
-            QVERIFY(put(w.dialogs.path, old));
-            Cutter cutter(w, Cut::CloseStop, k);
-            QVERIFY(w.click(w.download));
-            check(w, Cut::CloseStop, k);
-            if (QTest::currentTestFailed())
-                return;
-        }
+        sweep(Type45, {Cut::Silent, Cut::Refused, Cut::CloseStop}, total, &ShippedWindow::download,
+              [&](ShippedWindow& w) {
+                  QVERIFY(moved(w));
+                  QVERIFY(put(w.dialogs.path, old));
+                  QFile::remove(IncompleteFilePath(w.dialogs.path));
+              },
+              check);
     }
 
     // A restore of a file that differs from the sensor in several values, cut at each of its
@@ -278,7 +284,7 @@ private slots:
             const QString last = said.value(said.size() - 1);
             const bool failed = last.startsWith(QStringLiteral("Upload Failed Please Retry\n"));
             const bool noSensor = last == QStringLiteral("Sensor 1 is not responding");
-            const bool restored = !failed && !noSensor && last.contains(QStringLiteral(" values written from "));
+            const bool restored = !failed && !noSensor && last.contains(QRegularExpression(QStringLiteral(" values? written from ")));
             QVERIFY2(failed || noSensor || restored, qPrintable(where + u' ' + last));
             if (noSensor)
                 QVERIFY2(after == before, qPrintable(where));
@@ -288,37 +294,8 @@ private slots:
             if (cut == Cut::CloseWait)
                 QVERIFY2(restored, qPrintable(where + u' ' + said.join(u'|')));
         };
-        // The sensor's faults pass with the run: one window serves their whole sweep, the
-        // sensor put back as it was before each run.
-        for (const Cut cut : {Cut::Silent, Cut::Refused}) {
-            ShippedWindow w(Type89, 0);
-            QVERIFY(w.ready());
-            for (int k = 1; k <= total; ++k) {
-                prepare(w);
-                {
-                    Cutter cutter(w, cut, k);
-                    QVERIFY(w.click(w.upload));
-                    check(w, cut, k, cutter);
-                }
-                if (QTest::currentTestFailed())
-                    return;
-                w.f.bus.setSensorFaults(1, sim::FaultSet{});
-                w.f.clock.clock.advance(3000);
-            }
-        }
-        // A close ends the program: a window for each.
-        for (const Cut cut : {Cut::CloseStop, Cut::CloseWait}) {
-            for (int k = 1; k <= total; ++k) {
-                ShippedWindow w(Type89, 0);
-                QVERIFY(w.ready());
-                prepare(w);
-                Cutter cutter(w, cut, k);
-                QVERIFY(w.click(w.upload));
-                check(w, cut, k, cutter);
-                if (QTest::currentTestFailed())
-                    return;
-            }
-        }
+        sweep(Type89, {Cut::Silent, Cut::Refused, Cut::CloseStop, Cut::CloseWait}, total, &ShippedWindow::upload, prepare,
+              check);
     }
 };
 
