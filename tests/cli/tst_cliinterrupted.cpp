@@ -1,10 +1,12 @@
-// dunmere-cli's save-config, restore-config and backup cut after each exchange, run in process
-// on the virtual clock against the command's own simulated bus: from exchange k on the sensor is
-// silent, or it answers "?" to exchange k, or the user presses Ctrl-C at exchange k. After every
-// run the file on disk is the old one byte for byte or a whole new one, every parameter of the
-// sensor holds its old value or the file's, and a run that says it succeeded did.
+// dunmere-cli's save-config, restore-config, backup and upgrade cut after each exchange, run in
+// process on the virtual clock against the command's own simulated bus: from exchange k on the
+// sensor is silent, or it answers "?" to exchange k, or the user presses Ctrl-C at exchange k.
+// After every run the file on disk is the old one byte for byte or a whole new one, every
+// parameter of the sensor holds its old value or the file's (for an upgrade: the one the new
+// firmware gave it), and a run that says it succeeded did.
 
 #include "VirtualClockFixture.h"
+#include "../firmware/FirmwareFiles.h"
 #include "app/cli/CliBus.h"
 #include "app/cli/CliCommands.h"
 #include "app/cli/CliInterrupt.h"
@@ -20,6 +22,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 using namespace dunmere;
@@ -117,8 +120,21 @@ struct Run {
     QString err;
     Parameters before;  // the sensor's as the command found it
     Parameters after;   // and as the command left it
+    QByteArray firmware;  // the firmware it runs afterwards
+    QList<QByteArray> commands;  // as the sensor heard them
     int exchanges = 0;
 };
+
+using Setup = std::function<void(sim::VirtualSensor&)>;
+
+// Parameters of the sensor set otherwise than the demonstration sensor has them.
+Setup changing(const Parameters& changed)
+{
+    return [changed](sim::VirtualSensor& sensor) {
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+            sensor.parameters().set(it.key(), it.value());
+    };
+}
 
 }  // namespace
 
@@ -128,17 +144,17 @@ class TestCliInterrupted : public QObject {
     QTemporaryDir data_;
     QTemporaryDir files_;
 
-    // The command on a fresh simulated bus, cut after exchange k; changed: parameters of the
-    // sensor set otherwise than the demonstration sensor has them, before the command starts.
-    Run run(const QStringList& arguments, Cut cut, int k, const Parameters& changed = {})
+    // The command on a fresh simulated bus, its sensor set up first, cut after exchange k.
+    Run run(const QStringList& arguments, Cut cut, int k, const Setup& setup = {})
     {
         VirtualClockScope time;
         Run r;
         cli::CliBus::setSimulatedBusObserver([&](sim::SimBus& bus) {
             sim::VirtualSensor* sensor = bus.sensorAt(1);
-            for (auto it = changed.cbegin(); it != changed.cend(); ++it)
-                sensor->parameters().set(it.key(), it.value());
+            if (setup)
+                setup(*sensor);
             r.before = r.after = parametersOf(*sensor);
+            r.firmware = sensor->firmwareText();
             const auto cutAfter = [&bus, &r, cut, k](int done) {
                 if (cut == Cut::Silent && done == k)
                     bus.setSensorFaults(1, sim::FaultSet{.silence = true});
@@ -148,8 +164,10 @@ class TestCliInterrupted : public QObject {
                     std::raise(SIGINT);
             };
             cutAfter(0);
-            QObject::connect(&bus, &sim::SimBus::frameHandled, &bus, [&r, sensor, cutAfter] {
+            QObject::connect(&bus, &sim::SimBus::frameHandled, &bus, [&r, sensor, cutAfter](const QByteArray& command) {
                 r.after = parametersOf(*sensor);
+                r.firmware = sensor->firmwareText();
+                r.commands << command;
                 cutAfter(++r.exchanges);
             });
         });
@@ -188,18 +206,30 @@ private slots:
         qputenv("ALLUSERSPROFILE", data_.path().toLocal8Bit());
     }
 
-    void saveKeepsTheOldFileUnlessTheNewIsWhole()
+    // A backup answers the replace question itself; save-config is answered yes.
+    void saveAndBackupKeepTheOldFileUnlessTheNewIsWhole_data()
     {
-        const QString path = files_.filePath(QStringLiteral("mixer.txt"));
-        const QString incomplete = path + QStringLiteral(".incomplete");
+        QTest::addColumn<bool>("backup");
+        QTest::newRow("save-config") << false;
+        QTest::newRow("backup") << true;
+    }
+
+    void saveAndBackupKeepTheOldFileUnlessTheNewIsWhole()
+    {
+        QFETCH(bool, backup);
+        const QString dir = files_.filePath(QStringLiteral("backup"));
+        QDir().mkpath(dir);
+        const QString path = QDir(dir).filePath(QStringLiteral("Q8900017.txt"));
+        const QStringList arguments = backup ? QStringList{QStringLiteral("backup"), dir}
+                                             : QStringList{QStringLiteral("save-config"), QStringLiteral("1"), path};
         const QByteArray old("an earlier good file\r\n");
         const auto runOver = [&](Cut cut, int k) {
             QFile f(path);
             if (f.open(QIODevice::WriteOnly))
                 f.write(old);
             f.close();
-            QFile::remove(incomplete);
-            return run({QStringLiteral("save-config"), QStringLiteral("1"), path}, cut, k);
+            QFile::remove(path + QStringLiteral(".incomplete"));
+            return run(arguments, cut, k);
         };
         const Run whole = runOver(Cut::None, -1);
         QCOMPARE(whole.status, 0);
@@ -213,7 +243,7 @@ private slots:
                 const QString where = QStringLiteral("%1 %2").arg(QLatin1String(cutName(cut))).arg(k);
                 const QByteArray now = contents(path);
                 QVERIFY2(now == old || sameLines(now, complete, cut), qPrintable(where));
-                QVERIFY2((r.status == 0) == (now != old), qPrintable(where + QLatin1Char('\n') + r.err));
+                QVERIFY2((r.status == 0) == (now != old), qPrintable(where + QLatin1Char('\n') + r.out + r.err));
                 if (r.status != 0)
                     QVERIFY2(!r.err.isEmpty() || !r.out.isEmpty(), qPrintable(where));
                 QVERIFY2(r.after == r.before, qPrintable(where));
@@ -231,7 +261,7 @@ private slots:
         // The sensor as it is before the restore: the file's values in some parameters changed.
         const Parameters changed{{8, "30.00"}, {7, "5.00"}, {21, "40.00"}, {2, "0.3100"}, {3, "-3.00"}};
         const QStringList restore{QStringLiteral("restore-config"), QStringLiteral("1"), path};
-        const Run whole = run(restore, Cut::None, -1, changed);
+        const Run whole = run(restore, Cut::None, -1, changing(changed));
         QCOMPARE(whole.status, 0);
         const Parameters fromFile = whole.after;
         for (auto it = changed.cbegin(); it != changed.cend(); ++it)
@@ -239,7 +269,7 @@ private slots:
 
         for (Cut cut : {Cut::Silent, Cut::Question, Cut::Interrupt}) {
             for (int k = 0; k < whole.exchanges; ++k) {
-                const Run r = run(restore, cut, k, changed);
+                const Run r = run(restore, cut, k, changing(changed));
                 const QString where = QStringLiteral("%1 %2").arg(QLatin1String(cutName(cut))).arg(k);
                 for (auto it = r.after.cbegin(); it != r.after.cend(); ++it) {
                     const double now = it.value().toDouble();
@@ -260,32 +290,53 @@ private slots:
         }
     }
 
-    void backupKeepsTheLastGoodBackup()
+    // The blocks of the image are one step repeated 512 times: every 32nd of them is cut, and
+    // every exchange before and after them.
+    void upgradeLeavesEachParameterOldOrAsTheNewFirmwareSetIt()
     {
-        const QString dir = files_.filePath(QStringLiteral("backup"));
-        QDir().mkpath(dir);
-        const QString path = QDir(dir).filePath(QStringLiteral("Q8900017.txt"));
-        const QByteArray old("the last good backup\r\n");
-        const auto runOver = [&](Cut cut, int k) {
-            QFile f(path);
-            if (f.open(QIODevice::WriteOnly))
-                f.write(old);
-            f.close();
-            return run({QStringLiteral("backup"), dir}, cut, k);
+        const QString file = writeFile(files_, QStringLiteral("three.fw"), firmwareContainer(ThreeImageIndex, threeImages()));
+        const QList<int> resets{7, 14};
+        // Set away from their factory values, which the new firmware puts back.
+        const Setup resetting = [&](sim::VirtualSensor& sensor) {
+            changing({{7, "5.00"}, {14, "5.0"}})(sensor);
+            sensor.parameters().store();
+            sensor.setUpgradeResets(resets);
         };
-        const Run whole = runOver(Cut::None, -1);
-        QCOMPARE(whole.status, 0);
-        const QByteArray complete = contents(path);
-        QVERIFY(complete != old);
+        const QStringList upgrade{QStringLiteral("upgrade"), QStringLiteral("1"), file, QStringLiteral("--yes")};
+        // What the new firmware sets those parameters to, when nothing writes them back.
+        const Run reset = run(upgrade, Cut::None, -1, resetting);
+        QCOMPARE(reset.firmware, QByteArray("QX0089 v1.13"));
+        for (int p : resets)
+            QVERIFY(reset.after.value(p) != reset.before.value(p));
 
+        const QStringList restoring = upgrade + QStringList{QStringLiteral("--restore-config")};
+        const Run whole = run(restoring, Cut::None, -1, resetting);
+        QCOMPARE(whole.status, 0);
+        QCOMPARE(whole.after, whole.before);
+        int block = 0;
+        QList<int> cuts;
+        for (int k = 0; k < whole.exchanges; ++k) {
+            const bool isBlock = whole.commands.value(k).size() > 100;
+            if (!isBlock || block++ % 32 == 0)
+                cuts << k;
+        }
         for (Cut cut : {Cut::Silent, Cut::Question, Cut::Interrupt}) {
-            for (int k = 0; k < whole.exchanges; ++k) {
-                const Run r = runOver(cut, k);
+            for (int k : cuts) {
+                const Run r = run(restoring, cut, k, resetting);
                 const QString where = QStringLiteral("%1 %2").arg(QLatin1String(cutName(cut))).arg(k);
-                const QByteArray now = contents(path);
-                QVERIFY2(now == old || sameLines(now, complete, cut), qPrintable(where));
-                QVERIFY2((r.status == 0) == (now != old), qPrintable(where + QLatin1Char('\n') + r.out + r.err));
-                QVERIFY2(r.after == r.before, qPrintable(where));
+                bool allOld = true;
+                for (auto it = r.after.cbegin(); it != r.after.cend(); ++it) {
+                    const bool old = it.value() == r.before.value(it.key());
+                    QVERIFY2(old || (resets.contains(it.key()) && it.value() == reset.after.value(it.key())),
+                             qPrintable(QStringLiteral("%1: parameter %2 = %3").arg(where).arg(it.key()).arg(QString::fromLatin1(it.value()))));
+                    allOld = allOld && old;
+                }
+                QVERIFY2(r.firmware == "QX0089 v1.12" || r.firmware == "QX0089 v1.13", qPrintable(where));
+                // Success is said of a sensor on the new firmware with its settings as they were.
+                if (r.status == 0)
+                    QVERIFY2(r.firmware == "QX0089 v1.13" && allOld, qPrintable(where + QLatin1Char('\n') + r.out + r.err));
+                else
+                    QVERIFY2(!r.err.isEmpty() || !r.out.isEmpty(), qPrintable(where));
             }
         }
     }
