@@ -102,7 +102,8 @@ std::optional<QString> SensorIdentity(Link& link, int address)
     int replyAddress = -1, frameCode = -1;
     QString reply = FailureText;
     link.Net_Receive(IdentityReplyMs, replyAddress, frameCode, reply);
-    if (link.state().ProgramClosing || link.state().CommsErrorCode != 0)
+    const LinkState& state = link.state();
+    if (state.ProgramClosing || state.ReceiveBlocked || state.CommsErrorCode != 0)
         return std::nullopt;
     return reply.left(8);
 }

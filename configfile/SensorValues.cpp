@@ -40,7 +40,9 @@ QString pCommand(int code) { return QStringLiteral("P") + QChar(code); }
 bool answered(const Link& link, const QString& reply)
 {
     const LinkState& state = link.state();
-    return !state.ProgramClosing && !(reply == FailureText && state.CommsErrorCode != 0);
+    // A stopped procedure's reads get no reply, though nothing timed out: the "-99" they
+    // return is no value.
+    return !state.ProgramClosing && !state.ReceiveBlocked && !(reply == FailureText && state.CommsErrorCode != 0);
 }
 
 QString number(double value, int decimals) { return QString::number(value, 'f', decimals); }

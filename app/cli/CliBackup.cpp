@@ -1,6 +1,7 @@
 #include "CliBackup.h"
 
 #include "CliConfigFileCommands.h"
+#include "CliInterrupt.h"
 #include "CliSession.h"
 
 #include "configfile/ConfigurationCompare.h"
@@ -25,7 +26,7 @@ const QString FileSuffix = QStringLiteral(".txt");
 // folder or name something else there.
 bool identityIsFileName(const QString& identity)
 {
-    if (identity.isEmpty() || identity == FailureText || identity == QLatin1String(".") || identity == QLatin1String(".."))
+    if (identity.isEmpty() || identity == QLatin1String(".") || identity == QLatin1String(".."))
         return false;
     for (const QChar c : identity)
         if (c.unicode() < 0x21 || c.unicode() > 0x7E || c == u'/' || c == u'\\')
@@ -141,12 +142,15 @@ int Backup(Session& s, const QStringList& args)
     if (!s.open(status))
         return status;
     bool failure = false;
+    const StopOnInterrupt interrupt(s.link);
     const QList<SensorOnBus> sensors = searchSensors(s, failure);
     if (!s.output.has(QStringLiteral("sensors")))
         s.output.set(QStringLiteral("sensors"), QJsonArray());
     for (const auto& [address, identity] : sensors) {
         QString outcome, file;
-        if (!identityIsFileName(identity)) {
+        if (!WriteAcknowledged(identity)) {
+            outcome = QStringLiteral("not saved: the sensor did not give its identity");
+        } else if (!identityIsFileName(identity)) {
             outcome = QStringLiteral("not saved: the identity \"%1\" is no file name").arg(identity);
         } else {
             file = QDir(dir).filePath(identity + FileSuffix);
@@ -170,6 +174,12 @@ int Backup(Session& s, const QStringList& args)
         failure = failure || outcome != QLatin1String("saved");
         sensorLine(s, {QString::number(address), identity, outcome, file});
         s.output.append(QStringLiteral("sensors"), sensorJson(s, address, identity, file, outcome));
+        if (interrupt.stopped())
+            break;
+    }
+    if (interrupt.stopped()) {
+        s.output.error(QString::fromLatin1(InterruptedText));
+        failure = true;
     }
     return failure ? ExitFailure : ExitOk;
 }

@@ -22,6 +22,12 @@ namespace {
 
 constexpr int ConnectWaitMs = 12000;
 
+std::function<void(sim::SimBus&)>& simulatedBusObserver()
+{
+    static std::function<void(sim::SimBus&)> observer;
+    return observer;
+}
+
 }  // namespace
 
 CliBus::CliBus(Link& link, const BusChoice& choice, bool traced, CliOutput& output, const TextSource& texts)
@@ -35,6 +41,11 @@ CliBus::CliBus(Link& link, const BusChoice& choice, bool traced, CliOutput& outp
 }
 
 CliBus::~CliBus() { link_.setTransport(nullptr); }
+
+void CliBus::setSimulatedBusObserver(std::function<void(sim::SimBus&)> observer)
+{
+    simulatedBusObserver() = std::move(observer);
+}
 
 void CliBus::use(std::unique_ptr<Transport> transport, const QString& description)
 {
@@ -121,6 +132,8 @@ ExitStatus CliBus::openSimulated()
         output_.error(QStringLiteral("--simulate: ") + error);
         return ExitUsage;
     }
+    if (simulatedBusObserver())
+        simulatedBusObserver()(*simBus_);
     // Serial, so the line carries the preamble and pad at 9600 baud in real time.
     use(std::make_unique<sim::SimTransport>(*simBus_, Transport::Kind::Serial), QStringLiteral("the simulated bus closed"));
     return ExitOk;

@@ -6,6 +6,7 @@
 
 #include "link/Link.h"
 
+#include <functional>
 #include <memory>
 
 namespace dunmere {
@@ -32,6 +33,10 @@ public:
     // The connection was lost or the device vanished after it was opened; in plain words.
     [[nodiscard]] bool lost() const { return !lostText_.isEmpty(); }
     [[nodiscard]] const QString& lostText() const { return lostText_; }
+
+    // Told of each simulated bus as it is made: the tests that run a command in process and cut
+    // it at each exchange reach the sensors through it.
+    static void setSimulatedBusObserver(std::function<void(sim::SimBus&)> observer);
 
 private:
     ExitStatus openTcp();

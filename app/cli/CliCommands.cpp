@@ -8,6 +8,7 @@
 #include "CliPages.h"
 #include "CliPlant.h"
 #include "CliReport.h"
+#include "CliInterrupt.h"
 #include "CliSession.h"
 #include "CliCalibration.h"
 #include "CliLogCommands.h"
@@ -371,12 +372,19 @@ int configFileCommand(Session& s, const QString& name, const QStringList& args)
     QTextStream err(&complaints);
     ConfigFileEnvironment env{s.link, s.texts, s.texts.language(), s.texts.path(), s.messages, editionType(), out, err};
     int status = ExitOk;
-    if (name == QLatin1String("save-config"))
-        status = SaveConfigFile(env, address, file);
-    else if (name == QLatin1String("restore-config"))
-        status = RestoreConfigFile(env, address, file);
-    else
-        status = withSensor ? DiffConfigWithSensor(env, file, address) : DiffConfigFiles(env, file, addressText);
+    bool interrupted = false;
+    {
+        const StopOnInterrupt interrupt(s.link);
+        if (name == QLatin1String("save-config"))
+            status = SaveConfigFile(env, address, file);
+        else if (name == QLatin1String("restore-config"))
+            status = RestoreConfigFile(env, address, file);
+        else
+            status = withSensor ? DiffConfigWithSensor(env, file, address) : DiffConfigFiles(env, file, addressText);
+        interrupted = interrupt.stopped();
+    }
+    if (interrupted)
+        err << InterruptedText << '\n';
     out.flush();
     err.flush();
     for (const QString& line : printed.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {

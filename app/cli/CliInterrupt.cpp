@@ -1,5 +1,7 @@
 #include "CliInterrupt.h"
 
+#include "link/Link.h"
+
 #include <csignal>
 
 namespace dunmere::cli {
@@ -25,5 +27,23 @@ InterruptScope::InterruptScope()
 InterruptScope::~InterruptScope() { std::signal(SIGINT, previous_); }
 
 bool InterruptScope::interrupted() { return interruptedFlag != 0; }
+
+StopOnInterrupt::StopOnInterrupt(Link& link) : link_(link)
+{
+    // The signal only sets a flag; it is looked at as each frame goes out or comes in.
+    traffic_ = QObject::connect(&link_, &Link::traffic, &link_, [this](bool, const QByteArray&) {
+        if (!stopped_ && InterruptScope::interrupted()) {
+            stopped_ = true;
+            link_.stopProcedure();
+        }
+    });
+}
+
+StopOnInterrupt::~StopOnInterrupt()
+{
+    QObject::disconnect(traffic_);
+    if (stopped_)
+        link_.resumeAfterStop();
+}
 
 }  // namespace dunmere::cli

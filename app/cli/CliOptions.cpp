@@ -79,14 +79,16 @@ constexpr std::array<CommandText, 28> Commands{{
      "has one) with the raw values 0-4095 (128 steps per mA) and prints the currents."},
     {"save-config", "save-config ADDR FILE",
      "Saves the configuration of the sensor at ADDR into the configuration file FILE (UTF-16),\n"
-     "replacing FILE only once the new one is whole. Exit status 1 when a read failed (the file\n"
-     "is then written with those values empty)."},
+     "replacing FILE only once the new one is whole. Exit status 1 when a read failed: FILE is\n"
+     "left as it was, and what was read goes beside it as FILE.incomplete with those values\n"
+     "empty. Ctrl-C stops the save at its next exchange, as a failed read does."},
     {"restore-config", "restore-config ADDR FILE",
      "Writes the values of the configuration file FILE into the sensor at ADDR; the water and\n"
      "air references only when FILE was saved from that same sensor. The sensor is read before\n"
      "(the values that differ are named) and after the writes. Exit status 1 when the sensor\n"
      "refused a value, a value could not be sent or reads back otherwise, 2 when FILE is no\n"
-     "configuration file."},
+     "configuration file. Ctrl-C stops the restore at its next exchange; each value then holds\n"
+     "either what it had or what FILE gives it."},
     {"diff-config", "diff-config FILE ADDR | diff-config FILE1 FILE2",
      "Lists the values a restore of FILE would change on the sensor at ADDR (or on the sensor\n"
      "FILE2 was saved from): a summary line, then parameter, label, value in FILE and value now,\n"
@@ -96,7 +98,7 @@ constexpr std::array<CommandText, 28> Commands{{
      "Searches the bus and saves the configuration of every sensor found into DIR/IDENTITY.txt\n"
      "(DIR is made when missing; a file is replaced only once the new one is whole). One line\n"
      "per sensor: address, identity, then the file saved or why not. Exit status 0 when every\n"
-     "sensor was saved.\n"
+     "sensor was saved. Ctrl-C stops at the next exchange and keeps the earlier files.\n"
      "JSON: \"sensors\", each with bus, address, identity, file and outcome."},
     {"check", "check DIR",
      "Searches the bus and compares every sensor found with the file of its identity in DIR,\n"

@@ -27,11 +27,15 @@ bool outputOnBrix(Link& link, int address, int typeCode)
 
 std::optional<SavedSensor> IdentifySensorForFile(Link& link, int address)
 {
+    // Silence or "?" identifies nothing: never a sensor called "?", nor one of version "?",
+    // whose file would lack every line of its type.
     const QString id = link.SendCommand(address, SensorBus::IdentificationCommand());
-    if (id == FailureText)
+    if (!WriteAcknowledged(id))
         return std::nullopt;
     SensorRecord record;
     record.FirmwareText = link.ReadParameter(address, 50);
+    if (!WriteAcknowledged(record.FirmwareText))
+        return std::nullopt;
     ParseFirmwareText(record);
     return SavedSensor{address, IdentityOf(id), NameOf(id), record.FirmwareText, record.TypeCode};
 }
