@@ -218,8 +218,8 @@ void HistoryRecorder::noteRead(int address, int parameter, const QString& reply)
 void HistoryRecorder::noteIdentification(int address, const QString& reply)
 {
     const QString identity = IdentityOf(reply);
-    // A sensor that refuses to identify itself ("?") has not said who it is.
-    if (identity.trimmed().isEmpty() || reply == FailureText || reply.trimmed() == QLatin1String("?"))
+    // Silence, or a sensor that refuses to identify itself ("?"), has not said who it is.
+    if (identity.trimmed().isEmpty() || !WriteAcknowledged(reply))
         return;
     Known& known = known_[address];
     if (known.identity != identity)
