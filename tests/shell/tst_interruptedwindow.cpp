@@ -1,11 +1,14 @@
-// The Diagnostics page's Download Settings (save) and Upload Settings (restore) cut at every
-// exchange as a user meets it, on the shown main window against the simulated bus: the sensor
-// falling silent, answering "?" to one command, or the window's close box clicked in the middle
-// of one. After each run the file is the old one or a whole new one, every parameter of the
-// sensor holds its old value or the file's, and what the window said is what happened.
+// The Diagnostics page's Download Settings (save), Upload Settings (restore) and firmware
+// upgrade cut at every exchange as a user meets them, on the shown main window against the
+// simulated bus: the sensor falling silent, answering "?" to one command, or the window's close
+// box clicked in the middle of one. After each run the file is the old one or a whole new one,
+// every parameter of the sensor holds its old value or the file's (after an upgrade: the one the
+// new firmware gave it), the sensor runs its old firmware or the new one, and what the window
+// said is what happened.
 
 #include "CloseBox.h"
 #include "ShippedWindow.h"
+#include "../firmware/FirmwareFiles.h"
 
 #include "configfile/ConfigurationTransfer.h"
 #include "configfile/ConfigurationValues.h"
@@ -13,6 +16,7 @@
 #include "link/ui/InputHoldFilter.h"
 #include "sim/VirtualSensor.h"
 
+#include <QLabel>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -136,6 +140,49 @@ void sweep(const QString& sensors, std::initializer_list<Cut> cuts, int total, Q
         }
     }
 }
+
+// The Diagnostics page at the upgrade level, the firmware file chosen, the sensor's smoothing
+// times set away from the factory values that the new firmware puts back.
+struct UpgradeSetup {
+    static inline const QList<int> Resets{7, 14};
+    QMap<int, QByteArray> before;      // every parameter as the upgrade finds it
+    QMap<int, QByteArray> resetTo;     // what the new firmware gives the reset ones
+    QString fileName;
+
+    void prepare(ShippedWindow& w)
+    {
+        w.dialogs.path = writeFile(w.files, QStringLiteral("sensors.fw"), firmwareContainer(ThreeImageIndex, threeImages()));
+        w.f.main.pages().firmware().setFileDialogs(&w.dialogs);
+        for (const char* key : {"Key_5", "Key_9", "Key_3", "Key_8"})  // 6, 0, 4, 9
+            QTest::mouseClick(w.f.find<QPushButton>(QString::fromLatin1(key)), Qt::LeftButton);
+        QVERIFY(w.f.find<QPushButton>("CmdUpgrade")->isVisible());
+        sim::VirtualSensor& sensor = *w.f.bus.sensorAt(1);
+        for (int p : Resets) {
+            sensor.parameters().resetToFactory(p);
+            resetTo.insert(p, sensor.parameters().value(p));
+        }
+        sensor.parameters().set(7, "5.00");
+        sensor.parameters().set(14, "5.0");
+        sensor.parameters().store();
+        sensor.setUpgradeResets(Resets);
+        before = parametersOf(sensor);
+        for (int p : Resets)
+            QVERIFY(before.value(p) != resetTo.value(p));
+    }
+};
+
+// CmdUpgrade clicked, the upgrade run to its end, or the program's.
+bool upgrade(ShippedWindow& w)
+{
+    w.f.messages.clear();
+    QTest::mouseClick(w.f.find<QPushButton>("CmdUpgrade"), Qt::LeftButton);
+    const bool ended = w.f.clock.clock.runUntil(
+        [&] { return w.f.exits > 0 || (!w.f.messages.isEmpty() && !w.f.main.pages().firmware().running()); }, 1200000);
+    w.f.clock.clock.advance(3000);
+    return ended;
+}
+
+QString label(ShippedWindow& w, const char* name) { return w.f.find<QLabel>(QString::fromLatin1(name))->text(); }
 
 const QString Type45 = QStringLiteral("1:45");
 const QString Type89 = QStringLiteral("1:89:Q8900017:Mixer 2");
@@ -296,6 +343,104 @@ private slots:
         };
         sweep(Type89, {Cut::Silent, Cut::Refused, Cut::CloseStop, Cut::CloseWait}, total, &ShippedWindow::upload, prepare,
               check);
+    }
+
+    // A firmware upgrade with the old settings written back, cut at each exchange before and
+    // after the blocks and at every 32nd block: the blocks are one step repeated 512 times.
+    // A close ends the program, so each close gets a fresh window; the runs take their time
+    // in the blocks, so closes inside them are cut at every 128th block only.
+    void upgradeCutAtEachExchangeLeavesOldOrNewFirmwareAndEveryParameterOldOrAsTheNewFirmwareSetIt()
+    {
+        const QByteArray OldFirmware = "QX0089 v1.12";
+        const QByteArray NewFirmware = "QX0089 v1.13";
+        const QString leftFirmware = QStringLiteral("The sensor is then left without complete firmware: upgrade it again before use.");
+        const QString incomplete = QStringLiteral("The sensor now lacks complete firmware and cannot measure.");
+        QList<bool> isBlock;  // by exchange, from 1
+        {
+            ShippedWindow w(Type89, 0);
+            QVERIFY(w.ready());
+            UpgradeSetup setup;
+            setup.prepare(w);
+            if (QTest::currentTestFailed())
+                return;
+            isBlock << false;
+            QObject::connect(&w.f.bus, &sim::SimBus::frameHandled,
+                             [&](const QByteArray& command) { isBlock << command.contains("P\x12"); });
+            Cutter count(w, Cut::None, 0);
+            QVERIFY(upgrade(w));
+            QCOMPARE(w.f.bus.sensorAt(1)->firmwareText(), NewFirmware);
+            QCOMPARE(parametersOf(*w.f.bus.sensorAt(1)), setup.before);
+            QCOMPARE(label(w, "LblVersionNumber"), QString::fromLatin1(NewFirmware + ' '));
+            QCOMPARE(label(w, "LblUpgradeStatus"), QString());
+            QCOMPARE(isBlock.count(true), 512);
+            QCOMPARE(isBlock.size(), count.exchanges + 1);
+        }
+        const int firstBlock = int(isBlock.indexOf(true));
+        const int lastBlock = int(isBlock.lastIndexOf(true));
+        QList<int> everyCut;
+        QList<int> closeCuts;
+        for (int k = 1; k < isBlock.size(); ++k) {
+            if (!isBlock.at(k) || (k - firstBlock) % 32 == 0)
+                everyCut << k;
+            if (!isBlock.at(k) || (k - firstBlock) % 128 == 0)
+                closeCuts << k;
+        }
+
+        for (const Cut cut : {Cut::Silent, Cut::Refused, Cut::CloseStop, Cut::CloseWait}) {
+            for (const int k : closes(cut) ? closeCuts : everyCut) {
+                const QString where = cutAt(cut, k);
+                ShippedWindow w(Type89, 0);
+                QVERIFY(w.ready());
+                UpgradeSetup setup;
+                setup.prepare(w);
+                if (QTest::currentTestFailed())
+                    return;
+                sim::VirtualSensor& sensor = *w.f.bus.sensorAt(1);
+                Cutter cutter(w, cut, k);
+                QVERIFY2(upgrade(w), qPrintable(where));
+
+                const QMap<int, QByteArray> after = parametersOf(sensor);
+                bool allOld = true;
+                for (auto it = setup.before.cbegin(); it != setup.before.cend(); ++it) {
+                    const QByteArray now = after.value(it.key());
+                    QVERIFY2(now == *it || (setup.resetTo.contains(it.key()) && now == setup.resetTo.value(it.key())),
+                             qPrintable(where + QStringLiteral(": parameter %1 holds %2").arg(it.key()).arg(QString::fromLatin1(now))));
+                    allOld = allOld && now == *it;
+                }
+                const QByteArray runs = sensor.firmwareText();
+                QVERIFY2(runs == OldFirmware || runs == NewFirmware, qPrintable(where + u' ' + QString::fromLatin1(runs)));
+                const int received = sensor.firmware().blocksReceived();
+                const bool partial = runs == OldFirmware && received > 0 && received < 512;
+
+                QCOMPARE(w.f.exits, closes(cut) ? 1 : 0);
+                const QStringList said = w.f.messages;
+                const auto question = std::find_if(said.cbegin(), said.cend(), [](const QString& m) {
+                    return m.contains(QStringLiteral("still being written"));
+                });
+                if (closes(cut) && k >= firstBlock && k <= lastBlock)
+                    QVERIFY2(question != said.cend(), qPrintable(where + u' ' + said.join(u'|')));
+                if (cut == Cut::CloseStop && k >= firstBlock && k <= lastBlock) {
+                    // Stopped in the blocks: said to be left without complete firmware, as it is.
+                    QVERIFY2(question->contains(leftFirmware), qPrintable(where + u' ' + *question));
+                    QVERIFY2(partial, qPrintable(where + QStringLiteral(": %1 blocks, %2").arg(received).arg(QString::fromLatin1(runs))));
+                }
+                if (closes(cut))
+                    continue;
+
+                // What the page shows once the upgrade has ended.
+                const QString status = label(w, "LblUpgradeStatus");
+                const QString version = label(w, "LblVersionNumber");
+                const bool success = status.isEmpty() && version == QString::fromLatin1(NewFirmware + ' ');
+                if (success)
+                    QVERIFY2(runs == NewFirmware && allOld, qPrintable(where + QStringLiteral(": said upgraded, runs %1").arg(QString::fromLatin1(runs))));
+                else
+                    QVERIFY2(!status.isEmpty(), qPrintable(where + QStringLiteral(": nothing said, version ") + version));
+                if (partial)
+                    QVERIFY2(status.contains(incomplete), qPrintable(where + u' ' + status));
+                if (runs == NewFirmware && !allOld)
+                    QVERIFY2(!success, qPrintable(where + u' ' + status));
+            }
+        }
     }
 };
 
