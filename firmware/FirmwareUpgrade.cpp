@@ -9,6 +9,7 @@
 #include "link/FileDialogs.h"
 #include "link/Link.h"
 #include "link/NumberRules.h"
+#include "link/WritingProcedure.h"
 #include "sensor/SensorRecord.h"
 
 #include <QCoreApplication>
@@ -116,6 +117,8 @@ UpgradeResult FirmwareUpgrade::SelectFirmwareImage(const QString& fileName, Sens
         return refuse(nothingSent);
 
     report_.cancellable(true);
+    // Until the first block a stop leaves the sensor as it was.
+    WritingProcedure::nowLeaves(WritingProcedure::Leaves::Values);
     const bool whole = kept_.readBefore(link_, address, [&](int done, int total) {
         report_.reading(tr("FirmwareReadingBefore").arg(done).arg(total), done, total);
         return !cancelled_ && !closing();
@@ -143,6 +146,8 @@ UpgradeResult FirmwareUpgrade::TransferFirmware(QIODevice& image, SensorRecord& 
     UpgradeResult result;
     int accepted = 0;
     QString text = sendBlocks(image, address, result, accepted);
+    if (accepted == FirmwareBlockCount)
+        WritingProcedure::nowLeaves(WritingProcedure::Leaves::NewFirmware);
     // The cancel button shows only until the last block: a restart cannot be taken back.
     report_.cancellable(false);
     // After the last block there is nothing left to cancel: the restart follows.
@@ -192,6 +197,8 @@ QString FirmwareUpgrade::sendBlocks(QIODevice& image, int address, UpgradeResult
         }
         link_.Net_SendBytes(address, 1, FirmwareBlockCommand(block, data));
         result.sentAnything = true;
+        // From the first block on, a stop leaves the sensor without complete firmware.
+        WritingProcedure::nowLeaves(WritingProcedure::Leaves::Firmware);
         int replyAddress = -1;
         int frameCode = -1;
         QString reply = FailureText;

@@ -56,12 +56,20 @@ void WritingProcedure::planWrites(int writes)
         current->planned_ += writes;
 }
 
+void WritingProcedure::nowLeaves(Leaves leaves)
+{
+    if (current)
+        current->leaves_ = leaves;
+}
+
 QString WritingProcedure::closeQuestion(const TextSource& texts, const QString& sensorLine, Leaves leaves, int written,
                                         int planned)
 {
     QString left;
     if (leaves == Leaves::Firmware)
         left = texts.text(QStringLiteral("WaitLeftFirmware"));
+    else if (leaves == Leaves::NewFirmware)
+        left = texts.text(QStringLiteral("WaitLeftNewFirmware"));
     // Before the first write and after the last there is no mixture to warn of.
     else if (written == 0)
         left = texts.text(QStringLiteral("WaitLeftNothing"));

@@ -18,6 +18,7 @@ public:
     enum class Leaves {
         Values,    // some values written, the others as they were
         Firmware,  // the sensor without complete firmware
+        NewFirmware,  // all of a new firmware sent, the values it changed perhaps not back yet
     };
 
     enum class Stops {
@@ -36,6 +37,8 @@ public:
     // The innermost writing procedure is about to send this many more writes: the question
     // then says how many of all were written.
     static void planWrites(int writes);
+    // What stopping the innermost writing procedure would leave the sensor with from now on.
+    static void nowLeaves(Leaves leaves);
 
     // The user chose to stop it (a procedure that only closes its window).
     [[nodiscard]] bool stopped() const { return stopped_; }

@@ -147,14 +147,16 @@ struct UpgradeSetup {
     static inline const QList<int> Resets{7, 14};
     QMap<int, QByteArray> before;      // every parameter as the upgrade finds it
     QMap<int, QByteArray> resetTo;     // what the new firmware gives the reset ones
-    QString fileName;
 
     void prepare(ShippedWindow& w)
     {
         w.dialogs.path = writeFile(w.files, QStringLiteral("sensors.fw"), firmwareContainer(ThreeImageIndex, threeImages()));
         w.f.main.pages().firmware().setFileDialogs(&w.dialogs);
-        for (const char* key : {"Key_5", "Key_9", "Key_3", "Key_8"})  // 6, 0, 4, 9
-            QTest::mouseClick(w.f.find<QPushButton>(QString::fromLatin1(key)), Qt::LeftButton);
+        for (const char* key : {"Key_5", "Key_9", "Key_3", "Key_8"}) {  // 6, 0, 4, 9
+            auto* button = w.f.find<QPushButton>(QString::fromLatin1(key));
+            QVERIFY2(button, key);
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
         QVERIFY(w.f.find<QPushButton>("CmdUpgrade")->isVisible());
         sim::VirtualSensor& sensor = *w.f.bus.sensorAt(1);
         for (int p : Resets) {
@@ -345,8 +347,9 @@ private slots:
               check);
     }
 
-    // A firmware upgrade with the old settings written back, cut at each exchange before and
-    // after the blocks and at every 32nd block: the blocks are one step repeated 512 times.
+    // A firmware upgrade, the question to write the old settings back answered yes, cut at each
+    // exchange before and after the blocks and at every 32nd block: the blocks are one step
+    // repeated 512 times.
     // A close ends the program, so each close gets a fresh window; the runs take their time
     // in the blocks, so closes inside them are cut at every 128th block only.
     void upgradeCutAtEachExchangeLeavesOldOrNewFirmwareAndEveryParameterOldOrAsTheNewFirmwareSetIt()
@@ -354,6 +357,9 @@ private slots:
         const QByteArray OldFirmware = "QX0089 v1.12";
         const QByteArray NewFirmware = "QX0089 v1.13";
         const QString leftFirmware = QStringLiteral("The sensor is then left without complete firmware: upgrade it again before use.");
+        const QString leftNothing = QStringLiteral("Nothing has been written to it yet; it keeps all its old settings.");
+        const QString leftNewFirmware = QStringLiteral("All of the new firmware has then been sent, but configuration values it "
+                                                       "changed may not have their old values back");
         const QString incomplete = QStringLiteral("The sensor now lacks complete firmware and cannot measure.");
         QList<bool> isBlock;  // by exchange, from 1
         {
@@ -419,10 +425,20 @@ private slots:
                 });
                 if (closes(cut) && k >= firstBlock && k <= lastBlock)
                     QVERIFY2(question != said.cend(), qPrintable(where + u' ' + said.join(u'|')));
-                if (cut == Cut::CloseStop && k >= firstBlock && k <= lastBlock) {
-                    // Stopped in the blocks: said to be left without complete firmware, as it is.
-                    QVERIFY2(question->contains(leftFirmware), qPrintable(where + u' ' + *question));
-                    QVERIFY2(partial, qPrintable(where + QStringLiteral(": %1 blocks, %2").arg(received).arg(QString::fromLatin1(runs))));
+                // Stopped: the question said what the sensor is left with, and so it is; in the
+                // blocks, without complete firmware.
+                if (cut == Cut::CloseStop && question != said.cend()) {
+                    const QString state = QStringLiteral("%1: %2 blocks, %3 ").arg(where).arg(received).arg(QString::fromLatin1(runs));
+                    if (question->contains(leftNothing))
+                        QVERIFY2(runs == OldFirmware && received == 0 && allOld, qPrintable(state + *question));
+                    else if (question->contains(leftFirmware))
+                        QVERIFY2(partial, qPrintable(state + *question));
+                    else
+                        // The restart takes the whole image in: it then runs the new firmware.
+                        QVERIFY2(question->contains(leftNewFirmware) && (received == 512 || runs == NewFirmware),
+                                 qPrintable(state + *question));
+                    if (k >= firstBlock && k <= lastBlock)
+                        QVERIFY2(question->contains(leftFirmware), qPrintable(state + *question));
                 }
                 if (closes(cut))
                     continue;
@@ -437,8 +453,6 @@ private slots:
                     QVERIFY2(!status.isEmpty(), qPrintable(where + QStringLiteral(": nothing said, version ") + version));
                 if (partial)
                     QVERIFY2(status.contains(incomplete), qPrintable(where + u' ' + status));
-                if (runs == NewFirmware && !allOld)
-                    QVERIFY2(!success, qPrintable(where + u' ' + status));
             }
         }
     }

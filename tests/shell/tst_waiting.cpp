@@ -253,7 +253,8 @@ private slots:
         QTest::newRow("page write") << 0 << QStringLiteral("\\d+ of \\d+ values have been written so far");
         // Stopped while the sensor is identified, before any write.
         QTest::newRow("restore") << 1 << QStringLiteral("Nothing has been written to it yet");
-        QTest::newRow("upgrade") << 2 << QStringLiteral("without complete firmware");
+        // Stopped while the configuration is read, before the first block: the firmware is whole.
+        QTest::newRow("upgrade") << 2 << QStringLiteral("Nothing has been written to it yet");
     }
     void stoppingAWritingProcedureSaysWhatIsLeft()
     {
