@@ -141,6 +141,9 @@ void sweep(const QString& sensors, std::initializer_list<Cut> cuts, int total, Q
     }
 }
 
+const QString Type45 = QStringLiteral("1:45");
+const QString Type89 = QStringLiteral("1:89:Q8900017:Mixer 2");
+
 // The Diagnostics page at the upgrade level, the firmware file chosen, the sensor's smoothing
 // times set away from the factory values that the new firmware puts back.
 struct UpgradeSetup {
@@ -173,6 +176,16 @@ struct UpgradeSetup {
     }
 };
 
+// A fresh window on the sensor of type 89, prepared for the upgrade; none when that failed.
+std::unique_ptr<ShippedWindow> upgradeWindow(UpgradeSetup& setup)
+{
+    auto w = std::make_unique<ShippedWindow>(Type89, 0);
+    if (!w->ready())
+        return nullptr;
+    setup.prepare(*w);
+    return QTest::currentTestFailed() ? nullptr : std::move(w);
+}
+
 // CmdUpgrade clicked, the upgrade run to its end, or the program's.
 bool upgrade(ShippedWindow& w)
 {
@@ -185,9 +198,6 @@ bool upgrade(ShippedWindow& w)
 }
 
 QString label(ShippedWindow& w, const char* name) { return w.f.find<QLabel>(QString::fromLatin1(name))->text(); }
-
-const QString Type45 = QStringLiteral("1:45");
-const QString Type89 = QStringLiteral("1:89:Q8900017:Mixer 2");
 
 }  // namespace
 
@@ -363,21 +373,18 @@ private slots:
         const QString incomplete = QStringLiteral("The sensor now lacks complete firmware and cannot measure.");
         QList<bool> isBlock;  // by exchange, from 1
         {
-            ShippedWindow w(Type89, 0);
-            QVERIFY(w.ready());
             UpgradeSetup setup;
-            setup.prepare(w);
-            if (QTest::currentTestFailed())
-                return;
+            const auto w = upgradeWindow(setup);
+            QVERIFY(w);
             isBlock << false;
-            QObject::connect(&w.f.bus, &sim::SimBus::frameHandled,
+            QObject::connect(&w->f.bus, &sim::SimBus::frameHandled,
                              [&](const QByteArray& command) { isBlock << command.contains("P\x12"); });
-            Cutter count(w, Cut::None, 0);
-            QVERIFY(upgrade(w));
-            QCOMPARE(w.f.bus.sensorAt(1)->firmwareText(), NewFirmware);
-            QCOMPARE(parametersOf(*w.f.bus.sensorAt(1)), setup.before);
-            QCOMPARE(label(w, "LblVersionNumber"), QString::fromLatin1(NewFirmware + ' '));
-            QCOMPARE(label(w, "LblUpgradeStatus"), QString());
+            Cutter count(*w, Cut::None, 0);
+            QVERIFY(upgrade(*w));
+            QCOMPARE(w->f.bus.sensorAt(1)->firmwareText(), NewFirmware);
+            QCOMPARE(parametersOf(*w->f.bus.sensorAt(1)), setup.before);
+            QCOMPARE(label(*w, "LblVersionNumber"), QString::fromLatin1(NewFirmware + ' '));
+            QCOMPARE(label(*w, "LblUpgradeStatus"), QString());
             QCOMPARE(isBlock.count(true), 512);
             QCOMPARE(isBlock.size(), count.exchanges + 1);
         }
@@ -395,15 +402,12 @@ private slots:
         for (const Cut cut : {Cut::Silent, Cut::Refused, Cut::CloseStop, Cut::CloseWait}) {
             for (const int k : closes(cut) ? closeCuts : everyCut) {
                 const QString where = cutAt(cut, k);
-                ShippedWindow w(Type89, 0);
-                QVERIFY(w.ready());
                 UpgradeSetup setup;
-                setup.prepare(w);
-                if (QTest::currentTestFailed())
-                    return;
-                sim::VirtualSensor& sensor = *w.f.bus.sensorAt(1);
-                Cutter cutter(w, cut, k);
-                QVERIFY2(upgrade(w), qPrintable(where));
+                const auto w = upgradeWindow(setup);
+                QVERIFY(w);
+                sim::VirtualSensor& sensor = *w->f.bus.sensorAt(1);
+                Cutter cutter(*w, cut, k);
+                QVERIFY2(upgrade(*w), qPrintable(where));
 
                 const QMap<int, QByteArray> after = parametersOf(sensor);
                 bool allOld = true;
@@ -418,8 +422,8 @@ private slots:
                 const int received = sensor.firmware().blocksReceived();
                 const bool partial = runs == OldFirmware && received > 0 && received < 512;
 
-                QCOMPARE(w.f.exits, closes(cut) ? 1 : 0);
-                const QStringList said = w.f.messages;
+                QCOMPARE(w->f.exits, closes(cut) ? 1 : 0);
+                const QStringList said = w->f.messages;
                 const auto question = std::find_if(said.cbegin(), said.cend(), [](const QString& m) {
                     return m.contains(QStringLiteral("still being written"));
                 });
@@ -440,12 +444,17 @@ private slots:
                     if (k >= firstBlock && k <= lastBlock)
                         QVERIFY2(question->contains(leftFirmware), qPrintable(state + *question));
                 }
+                // Waited for: the whole upgrade with the old settings back, or, closed before
+                // the first block, nothing sent.
+                if (cut == Cut::CloseWait)
+                    QVERIFY2(allOld && (runs == NewFirmware || received == 0),
+                             qPrintable(where + QStringLiteral(": %1 blocks, %2").arg(received).arg(QString::fromLatin1(runs))));
                 if (closes(cut))
                     continue;
 
                 // What the page shows once the upgrade has ended.
-                const QString status = label(w, "LblUpgradeStatus");
-                const QString version = label(w, "LblVersionNumber");
+                const QString status = label(*w, "LblUpgradeStatus");
+                const QString version = label(*w, "LblVersionNumber");
                 const bool success = status.isEmpty() && version == QString::fromLatin1(NewFirmware + ' ');
                 if (success)
                     QVERIFY2(runs == NewFirmware && allOld, qPrintable(where + QStringLiteral(": said upgraded, runs %1").arg(QString::fromLatin1(runs))));
