@@ -357,11 +357,12 @@ private slots:
               check);
     }
 
-    // A firmware upgrade, the question to write the old settings back answered yes, cut at each
-    // exchange before and after the blocks and at every 32nd block: the blocks are one step
-    // repeated 512 times.
-    // A close ends the program, so each close gets a fresh window; the runs take their time
-    // in the blocks, so closes inside them are cut at every 128th block only.
+    // A firmware upgrade, the question to write the old settings back answered yes. Every run
+    // needs a fresh window and takes the whole upgrade's time, so it is cut where one step
+    // gives way to another (the first and last three exchanges of the readings, the blocks and
+    // the writing back), at every third exchange between, and at every 128th block: the blocks
+    // are one step repeated 512 times, the readings one read repeated. The upgrade procedure
+    // itself is cut at every exchange in the firmware tests.
     void upgradeCutAtEachExchangeLeavesOldOrNewFirmwareAndEveryParameterOldOrAsTheNewFirmwareSetIt()
     {
         const QByteArray OldFirmware = "QX0089 v1.12";
@@ -390,17 +391,17 @@ private slots:
         }
         const int firstBlock = int(isBlock.indexOf(true));
         const int lastBlock = int(isBlock.lastIndexOf(true));
-        QList<int> everyCut;
-        QList<int> closeCuts;
-        for (int k = 1; k < isBlock.size(); ++k) {
-            if (!isBlock.at(k) || (k - firstBlock) % 32 == 0)
-                everyCut << k;
-            if (!isBlock.at(k) || (k - firstBlock) % 128 == 0)
-                closeCuts << k;
+        QList<int> cuts;
+        const int last = int(isBlock.size()) - 1;
+        for (int k = 1; k <= last; ++k) {
+            const bool nearAnEdge = k <= 3 || k > last - 3 || (k >= firstBlock - 3 && k < firstBlock + 3)
+                || (k > lastBlock - 3 && k <= lastBlock + 3);
+            if (nearAnEdge || (isBlock.at(k) ? (k - firstBlock) % 128 == 0 : k % 3 == 0))
+                cuts << k;
         }
 
         for (const Cut cut : {Cut::Silent, Cut::Refused, Cut::CloseStop, Cut::CloseWait}) {
-            for (const int k : closes(cut) ? closeCuts : everyCut) {
+            for (const int k : cuts) {
                 const QString where = cutAt(cut, k);
                 UpgradeSetup setup;
                 const auto w = upgradeWindow(setup);
@@ -441,7 +442,9 @@ private slots:
                         // The restart takes the whole image in: it then runs the new firmware.
                         QVERIFY2(question->contains(leftNewFirmware) && (received == 512 || runs == NewFirmware),
                                  qPrintable(state + *question));
-                    if (k >= firstBlock && k <= lastBlock)
+                    // The close is served once its exchange has ended: after the last block
+                    // the whole image is in.
+                    if (k >= firstBlock && k < lastBlock)
                         QVERIFY2(question->contains(leftFirmware), qPrintable(state + *question));
                 }
                 // Waited for: the whole upgrade with the old settings back, or, closed before
