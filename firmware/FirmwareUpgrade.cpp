@@ -271,8 +271,10 @@ void FirmwareUpgrade::keepConfiguration(int address, UpgradeResult& result)
     // An unanswered read makes empty values look like changes; nothing is written from it.
     if (result.configurationIncomplete || result.changes.isEmpty() || closing())
         return;
-    if (report_.askRestore(result.changes))
+    if (report_.askRestore(result.changes)) {
         result.restored = kept_.restore(link_, address, result.changes);
+        result.restoreFailed = !result.restored;
+    }
 }
 
 QString FirmwareUpgrade::withAdvice(const QString& text, FirmwareLeft left) const

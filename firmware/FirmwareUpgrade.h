@@ -65,6 +65,7 @@ struct UpgradeResult {
     QList<ConfigurationChange> changes;
     bool configurationIncomplete = false;  // a reading of the configuration was not answered whole
     bool restored = false;                 // the old values were written back
+    bool restoreFailed = false;            // they were asked back, but not all were written
     // The index names a version for the image and the new firmware reports another.
     bool versionDiffers = false;
 };

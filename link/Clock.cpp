@@ -148,9 +148,10 @@ void RealClock::runDue()
     // with a deadline) would never get back control to end.
     const int scheduledBefore = nextHandle_;
     for (;;) {
-        const auto due = std::min_element(entries_.begin(), entries_.lower_bound(scheduledBefore),
+        const auto older = entries_.lower_bound(scheduledBefore);
+        const auto due = std::min_element(entries_.begin(), older,
                                           [](const auto& a, const auto& b) { return a.second.at < b.second.at; });
-        if (due == entries_.lower_bound(scheduledBefore) || due->second.at > nowMs())
+        if (due == older || due->second.at > nowMs())
             break;
         auto fn = std::move(due->second.fn);
         entries_.erase(due);

@@ -172,7 +172,7 @@ int runUpgrade(CliOutput& output, Link& link, const TextSource& texts, const Upg
         output.message(QStringLiteral("dunmere-cli: the new firmware changed %1 configuration values; --restore-config "
                                       "writes the old ones back")
                            .arg(result.changes.size()));
-    if (options.restoreConfig && !result.changes.isEmpty() && !result.restored) {
+    if (result.restoreFailed) {
         output.error(QStringLiteral("the old configuration values were not all written back"));
         return ExitFailure;
     }

@@ -56,13 +56,12 @@ bool FirmwareGroup::serve(const QString& fileName)
     record.FirmwareText = ctx_.sensor.firmwareText;
     record.TypeCode = ctx_.sensor.typeCode;
     record.FirmwareVersion = ctx_.sensor.firmwareVersion;
-    restoreWanted_ = false;
     const UpgradeResult result = upgrade_.SelectFirmwareImage(fileName, record, ctx_.sensor.address, ctx_.editionType);
     if (result.succeeded) {
         // New firmware whose settings may not be the old ones is no plain success.
-        const char* unsure = result.configurationIncomplete           ? "FirmwareConfigurationUnread"
-                             : restoreWanted_ && !result.restored ? "FirmwareNotRestored"
-                                                                  : nullptr;
+        const char* unsure = result.configurationIncomplete ? "FirmwareConfigurationUnread"
+                             : result.restoreFailed         ? "FirmwareNotRestored"
+                                                            : nullptr;
         if (unsure) {
             const QString shown = ctx_.model.text(QStringLiteral("LblUpgradeStatus"));
             status((shown.isEmpty() ? QString() : shown + QLatin1Char('\n')) + ctx_.tr(unsure));
@@ -115,8 +114,7 @@ bool FirmwareGroup::askRestore(const QList<ConfigurationChange>& changes)
     }
     text += QStringLiteral("\n\n") + ctx_.tr("LangWrite") + QLatin1Char(' ') + ctx_.tr("LangExisting") + QLatin1Char(' ')
             + ctx_.tr("LangConfiguration") + QStringLiteral("? ") + ctx_.tr("LangConfirmation");
-    restoreWanted_ = ctx_.messages->show(text, MessageButtons::YesNo);
-    return restoreWanted_;
+    return ctx_.messages->show(text, MessageButtons::YesNo);
 }
 
 }  // namespace dunmere

@@ -49,7 +49,6 @@ private:
     PagesContext& ctx_;
     FileDialogs* dialogs_ = nullptr;
     FirmwareUpgrade upgrade_;
-    bool restoreWanted_ = false;  // the user asked for the old values back
 };
 
 }  // namespace dunmere
